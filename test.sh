@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds labelprint and runs every test: format check, the warnings-as-errors build, and the same tests
-# under AddressSanitizer + UndefinedBehaviorSanitizer. `./test.sh --quick` skips the sanitizer build.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then a minute of fuzzing per reader.
+# `./test.sh --quick` skips the sanitizer build and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-ensure_packages build test
+ensure_packages build test fuzz
 
 quick=0
 if [ "${1:-}" = "--quick" ]; then
@@ -34,4 +35,7 @@ if [ "$quick" -eq 0 ]; then
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j"$jobs"
     ctest --preset asan -j"$jobs"
+
+    echo "== fuzzing the readers"
+    fuzz/run-ci.sh
 fi
