@@ -239,6 +239,16 @@ QString mediaOption(QSizeF pageMm)
     return QStringLiteral("Custom.%1x%2mm").arg(number(pageMm.width()), number(pageMm.height()));
 }
 
+std::optional<QString> serverUnreachable()
+{
+    const Connection http;
+    if (http.get() != nullptr) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The CUPS server %1 is not reachable: %2.")
+        .arg(QString::fromUtf8(cupsServer()), http.failure());
+}
+
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
                       int copies, std::chrono::milliseconds waitForCompletion)
 {

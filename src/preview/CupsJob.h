@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace lbl::preview {
 
@@ -28,6 +29,10 @@ QString mediaOption(QSizeF pageMm);
 /// aborted, stopped or completed with errors (a failed filter), or that waits on a printer that stopped
 /// meanwhile, is an error. A job still pending or printing when the wait ends counts as ok, not
 /// completed. Never throws.
+/// Why the CUPS server cannot be reached right now, e.g. "The CUPS server /run/cups/cups.sock is not
+/// reachable: No such file or directory."; nullopt when it answers a connection. Never throws.
+std::optional<QString> serverUnreachable();
+
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
                       int copies, std::chrono::milliseconds waitForCompletion);
 

@@ -115,12 +115,35 @@ QString ReportEngine::currentPrinter() const
     return defaultPrinter().value_or(installed.first());
 }
 
-QString ReportEngine::resolvePrinter()
+bool ReportEngine::resolvePrinter()
 {
     if (const std::optional<QString> found = findPrinter(printerName())) {
         m_lastFoundPrinter = *found;
+        return true;
     }
-    return currentPrinter();
+    return printerName().isEmpty();
+}
+
+bool ReportEngine::printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const
+{
+    const bool opens = !printer.isEmpty() && printerState(printer).has_value();
+    if (!opens) {
+        // A server that went away would otherwise read as "no printers" or a bad printer name.
+        if (const std::optional<QString> down = serverUnreachable()) {
+            errors.add(invalidPrinterText());
+            errors.add(*down);
+        } else {
+            errors.add(printer.isEmpty() ? noPrinterText() : invalidPrinterText());
+        }
+        return false;
+    }
+    if (!askedFound) {
+        // The name falls back to the current printer; the list offered it, so it was removed since,
+        // and the user must learn where the labels went.
+        errors.add(QStringLiteral("Printer \"%1\" is not installed; the labels go to printer \"%2\" instead.")
+                       .arg(printerName(), printer));
+    }
+    return true;
 }
 
 void ReportEngine::showPreview(PreviewPane* pane)
@@ -190,15 +213,11 @@ void ReportEngine::print()
 
     report::ErrorList errors;
     const qsizetype total = report::countPages(snapshot, runLinks, errors);
-    const QString printer = resolvePrinter();
-    if (printer.isEmpty()) {
-        errors.add(noPrinterText());
-    } else if (total > 0) {
-        if (!printerState(printer)) {
-            errors.add(invalidPrinterText());
-        } else {
-            printPages(snapshot, runLinks, printer, errors);
-        }
+    const bool askedFound = resolvePrinter();
+    const QString printer = currentPrinter();
+    // With no printer at all that is said even when there is nothing to print.
+    if ((printer.isEmpty() || total > 0) && printerUsable(printer, askedFound, errors)) {
+        printPages(snapshot, runLinks, printer, errors);
     }
     if (m_pane) {
         m_pane->setDotDpi(printerDpi(printer));

@@ -55,8 +55,10 @@ public:
     /// Prepares over all records of the bound data set and prints without a dialog on the current
     /// printer (after resolving printerName()), whether or not preparing found errors. Errors (no
     /// printer, "Printer selected is not valid", a job the queue refused, data errors) are shown in
-    /// the engine's error box. A progress window with the label count and Cancel appears for long
-    /// runs; Cancel sends nothing. Afterwards the bound pane shows the printed pages.
+    /// the engine's error box. A name that is not installed (any more) prints on the current
+    /// printer and says so in the box; a CUPS server that cannot be reached is named as the reason. A
+    /// progress window with the label count and Cancel appears for long runs; Cancel sends nothing.
+    /// Afterwards the bound pane shows the printed pages.
     ///
     /// The pages go to CUPS as one PDF job whose media is the first page's size; every PDF page
     /// keeps its own size, so a template with pages of other sizes prints them as they are on a
@@ -93,7 +95,12 @@ signals:
 
 private:
     void preparePreview();
-    QString resolvePrinter();
+    /// Resolves printerName() into the current printer; false when a name was asked for and is not
+    /// installed (any more).
+    bool resolvePrinter();
+    /// True when `printer` (empty: none installed) can take jobs now; otherwise lists why not. Lists a
+    /// notice when it is a fallback for a name that was not found.
+    bool printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const;
     void printPages(const report::Report& report, const report::DataLinks& links, const QString& printer,
                     report::ErrorList& errors);
 

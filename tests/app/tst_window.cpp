@@ -66,6 +66,8 @@ private slots:
     void startupImport();
     void slotPreviewWithoutWorkbook();
     void printCommandPrintsEveryRecord();
+    void printFaultsShownAndGoOn_data();
+    void printFaultsShownAndGoOn();
     void designRun_data();
     void designRun();
     void unsavedDesignEditIsPrinted();
@@ -396,6 +398,74 @@ void TstWindow::printCommandPrintsEveryRecord()
     QCOMPARE(printed.size(), 1);
     QCOMPARE(lbl::test::pdfInfo(printed[0]).pages, 20);
     QCOMPARE(window->rptPreview1->pageCount(), 20);
+}
+
+void TstWindow::printFaultsShownAndGoOn_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("fragments");
+    QTest::addColumn<int>("onDefault");
+
+    QTest::newRow("queue disabled") << "disable"
+                                    << QStringList{"Printer \"FileLabels\" is stopped: Paused by test"} << 0;
+    QTest::newRow("queue rejects jobs")
+        << "reject" << QStringList{"\"FileLabels\" does not accept jobs: Rejected by test"} << 0;
+    // The engine falls back to its current printer, the default at first, and says so.
+    QTest::newRow("printer removed") << "remove"
+                                     << QStringList{"Printer \"FileLabels\" is not installed; the labels go "
+                                                    "to printer \"Office\" instead."}
+                                     << 1;
+    QTest::newRow("CUPS server stopped after listing")
+        << "stop" << QStringList{"Printer selected is not valid", "is not reachable"} << 0;
+}
+
+// The fault comes after the window listed the printers; the press shows it in the engine's box, and
+// the window still prints once the user picks a printer that works.
+void TstWindow::printFaultsShownAndGoOn()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, fragments);
+    QFETCH(int, onDefault);
+
+    startServer("Office");
+    QVERIFY(m_server.addFileQueue("FileLabels"));
+    QVERIFY(placeBesideProgram("window_name_label.lbt", "name.lbt"));
+    QVERIFY(placeBesideProgram("import_twenty.xls", "LabList.xls"));
+    writeSettings("[LAB]\nLAB_PRINT0=FileLabels\nLAB_BQTM01=" + m_dir->filePath("name.lbt").toUtf8() + "\n");
+    const auto window = makeWindow();
+    QCOMPARE(window->cbb_print->currentText(), "FileLabels");
+
+    if (fault == "disable") {
+        QVERIFY(m_server.disable("FileLabels"));
+    } else if (fault == "reject") {
+        QVERIFY(m_server.reject("FileLabels"));
+    } else if (fault == "remove") {
+        QVERIFY(m_server.remove("FileLabels"));
+    } else {
+        m_server.stop();
+    }
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].kind, "engine");
+    for (const QString& fragment : fragments) {
+        QVERIFY2(m_boxes.shown[0].text.contains(fragment), qPrintable(m_boxes.shown[0].text));
+    }
+    QCOMPARE(window->rptPreview1->pageCount(), 20);
+    if (fault == "stop") {
+        return; // nothing is left to print on
+    }
+    QVERIFY(m_server.waitForJobs());
+    QCOMPARE(m_server.outputFiles("Office").size(), onDefault);
+    if (fault != "remove") {
+        QCOMPARE(m_server.outputFiles("FileLabels"), QStringList());
+    }
+
+    m_boxes.shown.clear();
+    window->cbb_print->setCurrentText("Office");
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QVERIFY2(m_boxes.shown.isEmpty(), qPrintable(m_boxes.texts().join('\n')));
+    QVERIFY(m_server.waitForJobs());
+    QCOMPARE(m_server.outputFiles("Office").size(), onDefault + 1);
 }
 
 bool TstWindow::placeBesideProgram(const QString& fixture, const QString& name)

@@ -259,7 +259,12 @@ void TstEngineRunner::printerLookup()
         engine.print();
         QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
     }
-    QCOMPARE(engineText(boxes), QString());
+    // A name that is not found is printed on the current printer, with a notice of where it went.
+    const QString notice =
+        QStringLiteral("Printer \"Nowhere\" is not installed; the labels go to printer \"%1\" "
+                       "instead.")
+            .arg(expected);
+    QCOMPARE(engineText(boxes), names.last() == QLatin1String("Nowhere") ? notice : QString());
     QCOMPARE(engine.currentPrinter(), expected);
     const QStringList files = m_server.outputFiles(expected);
     QCOMPARE(files.size(), 1);
