@@ -1,6 +1,6 @@
 // Rendering the built-in sample label to PDF for 1,000 and 10,000 records (wall time, peak memory),
 // and a one-page template from its file to the painted preview pane.
-#include "preview/MessageBoxes.h"
+#include "SilentBoxes.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 #include "report/PdfExport.h"
@@ -23,17 +23,7 @@
 
 namespace {
 
-class SilentBoxes : public lbl::preview::MessageBoxes
-{
-public:
-    void showError(const QString&, const QString& text) override { note(text); }
-    void showPlain(const QString&, const QString& text) override { note(text); }
-    void showEngineErrors(const QString&, const QStringList& errors) override { note(errors.join('\n')); }
-    Answer ask(const QString&, const QString&) override { return Answer::Cancel; }
-
-private:
-    static void note(const QString& text) { std::fprintf(stderr, "engine: %s\n", qPrintable(text)); }
-};
+using lbl::bench::SilentBoxes;
 
 void fillSample(lbl::data::RecordSet& set, int records)
 {

@@ -3,6 +3,9 @@
 
 #include "report/Expression.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -235,9 +238,22 @@ private:
     {
         auto it = m_images.find(&object);
         if (it == m_images.end()) {
-            QImage decoded = QImage::fromData(data);
+            QBuffer buffer;
+            buffer.setData(data);
+            QImageReader reader(&buffer);
+            const QSize declared = reader.size();
+            QImage decoded = reader.read();
             if (decoded.isNull() && !data.isEmpty()) {
-                m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image").arg(object.name));
+                // The reader refuses images over its allocation limit before decoding them.
+                const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+                if (declared.isValid() && qint64(declared.width()) * declared.height() > limitPixels) {
+                    m_errors.add(QStringLiteral("Picture \"%1\": the image of %2 x %3 pixels is too large")
+                                     .arg(object.name)
+                                     .arg(declared.width())
+                                     .arg(declared.height()));
+                } else {
+                    m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image").arg(object.name));
+                }
             }
             it = m_images.emplace(&object, decoded).first;
         }

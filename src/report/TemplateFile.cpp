@@ -25,6 +25,8 @@ constexpr int kMaxCopies = 9999;
 constexpr qsizetype kMaxPages = 1000;
 constexpr qsizetype kMaxBands = 1000;
 constexpr qsizetype kMaxObjects = 10000;
+// Room for a few embedded photographs; anything larger is not a label template.
+constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
 
 struct EnumName
 {
@@ -220,6 +222,13 @@ class Reader
 public:
     Reader(const QByteArray& xml, ErrorList& errors, QString sourceName)
         : m_xml(xml)
+        , m_errors(errors)
+        , m_source(std::move(sourceName))
+    {
+    }
+    // From the device the text is decoded as it is read, not all at once.
+    Reader(QIODevice* device, ErrorList& errors, QString sourceName)
+        : m_xml(device)
         , m_errors(errors)
         , m_source(std::move(sourceName))
     {
@@ -604,8 +613,16 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
         throw TemplateError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()),
                             path);
     }
-    templateFromXml(file.readAll(), *this, errors, QFileInfo(path).fileName());
+    const QString source = QFileInfo(path).fileName();
     fileName = path;
+    if (file.size() > kMaxFileBytes) {
+        errors.add(QStringLiteral("%1: the file is %2 MB; a template file holds at most %3 MB")
+                       .arg(source)
+                       .arg(double(file.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                       .arg(kMaxFileBytes / (1024 * 1024)));
+        return;
+    }
+    Reader(&file, errors, source).read(*this);
 }
 
 void Report::saveToFile(const QString& path)

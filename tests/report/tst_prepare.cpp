@@ -116,6 +116,8 @@ private slots:
     void emptySetGivesNoPage();
     void lineNumbersAndBarcodes();
     void sinkCanStop();
+    void pictureErrors_data();
+    void pictureErrors();
 };
 
 void TstPrepare::layout_data()
@@ -302,6 +304,37 @@ void TstPrepare::sinkCanStop()
                                           });
     QCOMPARE(handed, qsizetype(3));
     QCOMPARE(seen, (QVector<qsizetype>{0, 1, 2}));
+}
+
+void TstPrepare::pictureErrors_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("not an image") << QByteArray("hello") << "Picture \"P\": not a PNG or JPEG image";
+    // A valid PNG header that declares 100000 x 100000 pixels over one pixel's data.
+    QTest::newRow("PNG declaring 100000 x 100000 pixels")
+        << QByteArray::fromHex(
+               "89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027"
+               "309c9f0000000c49444154789c63f8ffff3f0005fe02fe0def46b80000000049454e44ae426082")
+        << "Picture \"P\": the image of 100000 x 100000 pixels is too large";
+}
+
+void TstPrepare::pictureErrors()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, error);
+
+    Report report = layoutReport(lay({50, 40}));
+    PictureObject picture;
+    picture.imageData = image;
+    report.pages[0].bands[0].objects.append({QStringLiteral("P"), QRectF(0, 0, 20, 20), picture});
+    Run run(2);
+    ErrorList errors;
+    const PreparedReport prepared = prepare(report, DataLinks{&run.link}, errors);
+    // Listed once, however many labels show the picture.
+    QCOMPARE(errors.lines(), QStringList{error});
+    QCOMPARE(prepared.pages.size(), 1);
 }
 
 QTEST_MAIN(TstPrepare)

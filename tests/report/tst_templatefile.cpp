@@ -121,6 +121,7 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void cannotSave();
+    void oversizedFile();
     void examples_data();
     void examples();
 };
@@ -210,7 +211,8 @@ void TstTemplateFile::damaged_data()
         << QByteArray(
                "<label-template version=\"1\"><page width=\"1e9\" height=\"1000000000\"/></label-template>")
         << "d.lbt: line 1: <page> attribute \"width\": out of range 1 to 10000: \"1e9\"" << 1 << -1;
-    QTest::newRow("a million objects") << head + text.repeated(1000000) + tail
+    // Short elements, so the file stays under the size limit and the object count is what stops it.
+    QTest::newRow("a million objects") << head + QByteArray("<line/>").repeated(1000000) + tail
                                        << "more than 10000 objects; the rest is not read" << 1 << 10000;
     QTest::newRow("more bands than a template may hold")
         << head + QByteArray("</band><band>").repeated(1000) + tail
@@ -288,6 +290,25 @@ void TstTemplateFile::cannotOpen()
     QVERIFY(report.pages.isEmpty());
     QVERIFY(report.dataSets.isEmpty());
     QVERIFY(errors.isEmpty());
+}
+
+void TstTemplateFile::oversizedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.lbt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<label-template version=\"1\"><page/></label-template>");
+    QVERIFY(file.resize(qint64(65) * 1024 * 1024)); // sparse: nothing is written
+    file.close();
+
+    Report report = sampleReport();
+    ErrorList errors;
+    report.loadFromFile(path, errors);
+    QCOMPARE(errors.lines(),
+             QStringList{"big.lbt: the file is 65.0 MB; a template file holds at most 64 MB"});
+    QCOMPARE(report.fileName, path);
+    QVERIFY(report.pages.isEmpty());
 }
 
 void TstTemplateFile::cannotSave()

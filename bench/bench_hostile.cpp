@@ -1,0 +1,235 @@
+// Templates with absurd contents, through the same path as a slot press (load, prepare, paint the
+// preview) and a print (PDF at 300 dpi): wall time until the engine's box is up, and peak memory.
+#include "SilentBoxes.h"
+#include "preview/PreviewPane.h"
+#include "preview/ReportEngine.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using lbl::bench::SilentBoxes;
+
+const QByteArray head = "<?xml version=\"1.0\"?>\n<label-template version=\"1\">\n"
+                        "<page paper=\"custom\" width=\"50\" height=\"40\">\n"
+                        "<band type=\"master-data\" data-set=\"rptDBDataset1\" height=\"38\">\n";
+const QByteArray tail = "</band></page></label-template>\n";
+
+QByteArray textObject(const QByteArray& content)
+{
+    return "<text name=\"T\" left=\"3\" top=\"3\" width=\"44\" height=\"5\" word-wrap=\"true\"><content>"
+           + content + "</content></text>\n";
+}
+
+QByteArray barcode(const char* symbology, const QByteArray& data)
+{
+    return QByteArray("<barcode name=\"B\" left=\"3\" top=\"10\" width=\"44\" height=\"20\" symbology=\"")
+           + symbology + "\"><data>" + data + "</data></barcode>\n";
+}
+
+quint32 crc32(const char* data, int size)
+{
+    quint32 crc = 0xffffffffU;
+    for (int i = 0; i < size; ++i) {
+        crc ^= static_cast<unsigned char>(data[i]);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+void putBigEndian(QByteArray& bytes, int at, quint32 value)
+{
+    for (int k = 0; k < 4; ++k) {
+        bytes[at + k] = char((value >> (24 - 8 * k)) & 0xffU);
+    }
+}
+
+// A valid PNG whose header declares `side` x `side` pixels; the pixel data is that of a tiny image.
+QByteArray pictureBomb(int side)
+{
+    QImage small(1, 1, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    // IHDR: type at 12, width and height at 16 and 20, its CRC (over type and data) at 29.
+    putBigEndian(png, 16, quint32(side));
+    putBigEndian(png, 20, quint32(side));
+    putBigEndian(png, 29, crc32(png.constData() + 12, 17));
+    return "<picture name=\"P\" left=\"3\" top=\"3\" width=\"40\" height=\"30\">" + png.toBase64()
+           + "</picture>\n";
+}
+
+struct Case
+{
+    const char* name;
+    std::function<QByteArray()> make;
+};
+
+const Case cases[] = {
+    {"page of 10^9 mm",
+     [] {
+         return QByteArray("<label-template version=\"1\"><page paper=\"custom\" width=\"1000000000\" "
+                           "height=\"1e9\"><band type=\"master-data\" data-set=\"rptDBDataset1\" "
+                           "height=\"1e9\">")
+                + textObject("A") + tail;
+     }},
+    {"page and band of 10,000 mm",
+     [] {
+         return QByteArray("<label-template version=\"1\"><page paper=\"custom\" width=\"10000\" "
+                           "height=\"10000\"><band type=\"master-data\" data-set=\"rptDBDataset1\" "
+                           "height=\"10000\">")
+                + textObject("[rptDBDataset1.\"NAME\"]") + tail;
+     }},
+    {"band taller than its page",
+     [] {
+         return QByteArray("<label-template version=\"1\"><page paper=\"custom\" width=\"50\" height=\"40\">"
+                           "<band type=\"master-data\" data-set=\"rptDBDataset1\" height=\"9000\">")
+                + textObject("A") + tail;
+     }},
+    {"a million objects (7 MB)", [] { return head + QByteArray("<line/>").repeated(1000000) + tail; }},
+    {"a million text objects (120 MB)",
+     [] { return head + textObject("[rptDBDataset1.\"NAME\"]").repeated(1000000) + tail; }},
+    {"code 128 of 100,000 characters",
+     [] { return head + barcode("code128", QByteArray(100000, '7')) + tail; }},
+    {"QR code of 100,000 characters", [] { return head + barcode("qr", QByteArray(100000, 'A')) + tail; }},
+    {"PDF417 of 100,000 characters", [] { return head + barcode("pdf417", QByteArray(100000, 'A')) + tail; }},
+    {"text of 1,000,000 characters",
+     [] { return head + textObject(QByteArray("word ").repeated(200000)) + tail; }},
+    {"elements nested 100,000 deep",
+     [] { return head + QByteArray("<g>").repeated(100000) + QByteArray("</g>").repeated(100000) + tail; }},
+    {"picture declaring 100,000 x 100,000 px", [] { return head + pictureBomb(100000) + tail; }},
+    {"100 label columns of 0.01 mm",
+     [] {
+         return QByteArray(
+                    "<label-template version=\"1\"><page paper=\"custom\" width=\"10000\" height=\"10000\" "
+                    "columns=\"100\" column-width=\"0.01\"><band type=\"master-data\" "
+                    "data-set=\"rptDBDataset1\" height=\"0.01\">")
+                + textObject("[rptDBDataset1.\"NAME\"]") + tail;
+     }},
+};
+
+// The high-water mark of this process image; unlike getrusage's, it does not carry over from the
+// parent across exec.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// One process per case, so each peak is its own; the parent wrote the file.
+int runCase(const QString& name, const QString& path)
+{
+    QTemporaryDir dir;
+    lbl::data::RecordSet cdsMain(QStringLiteral("cdsMain"));
+    lbl::data::FieldDef def;
+    def.name = QStringLiteral("NAME");
+    cdsMain.addFieldDef(def);
+    cdsMain.createDataSet();
+    for (int i = 0; i < 20; ++i) {
+        cdsMain.append();
+        cdsMain.setField(0, QStringLiteral("Label %1").arg(i + 1));
+    }
+    cdsMain.first();
+    lbl::data::DataSource dsMain(&cdsMain);
+    SilentBoxes boxes;
+    boxes.quiet = true;
+    lbl::preview::ReportEngine engine(boxes);
+    engine.dataLink().setSource(&dsMain);
+    lbl::preview::PreviewPane pane;
+    pane.resize(273, 252);
+    pane.show();
+    const double beforeMb = peakRssMb();
+
+    QElapsedTimer timer;
+    timer.start();
+    engine.loadFromFile(path);
+    const double loadS = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const int loadBoxes = boxes.engineBoxes;
+
+    timer.restart();
+    QEventLoop ready;
+    QObject::connect(&engine, &lbl::preview::ReportEngine::previewReady, &ready, &QEventLoop::quit);
+    engine.showPreview(&pane);
+    ready.exec();
+    QImage target(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    pane.render(&target);
+    // The 50 ms preview timer is waiting, not work.
+    const double previewS = std::max(0.0, static_cast<double>(timer.nsecsElapsed()) / 1e9 - 0.050);
+    const int previewBoxes = boxes.engineBoxes - loadBoxes;
+
+    timer.restart();
+    engine.exportPdf(dir.filePath(QStringLiteral("labels.pdf")), 300);
+    const double exportS = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const int exportBoxes = boxes.engineBoxes - loadBoxes - previewBoxes;
+
+    std::printf("%-40s %6.1f MB  load %6.3f s (%d)  preview %6.3f s (%d)  20 labels to PDF %6.3f s (%d)  "
+                "peak RSS %6.1f MB (%.1f before)\n",
+                qPrintable(name), static_cast<double>(QFile(path).size()) / 1e6, loadS, loadBoxes, previewS,
+                previewBoxes, exportS, exportBoxes, peakRssMb(), beforeMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String("--case")) {
+        return runCase(arguments.at(2), arguments.at(3));
+    }
+    std::printf("Each case: seconds until the engine's box is up or the step is done, (boxes shown)\n");
+    std::fflush(stdout);
+    QTemporaryDir dir;
+    int status = 0;
+    for (const Case& hostile : cases) {
+        const QString path = dir.filePath(QStringLiteral("hostile.lbt"));
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(hostile.make()) < 0) {
+                return 1;
+            }
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--case"), QString::fromLatin1(hostile.name), path});
+        child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::printf("%-40s failed (exit %d)\n", hostile.name, child.exitCode());
+            status = 1;
+        }
+    }
+    return status;
+}
