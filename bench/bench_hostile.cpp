@@ -1,19 +1,16 @@
 // Templates with absurd contents, through the same path as a slot press (load, prepare, paint the
 // preview) and a print (PDF at 300 dpi): wall time until the engine's box is up, and peak memory.
-#include "SilentBoxes.h"
+#include "BenchSupport.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +19,7 @@
 
 namespace {
 
+using lbl::bench::peakRssMb;
 using lbl::bench::SilentBoxes;
 
 const QByteArray head = "<?xml version=\"1.0\"?>\n<label-template version=\"1\">\n"
@@ -41,41 +39,10 @@ QByteArray barcode(const char* symbology, const QByteArray& data)
            + symbology + "\"><data>" + data + "</data></barcode>\n";
 }
 
-quint32 crc32(const char* data, int size)
-{
-    quint32 crc = 0xffffffffU;
-    for (int i = 0; i < size; ++i) {
-        crc ^= static_cast<unsigned char>(data[i]);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
-        }
-    }
-    return ~crc;
-}
-
-void putBigEndian(QByteArray& bytes, int at, quint32 value)
-{
-    for (int k = 0; k < 4; ++k) {
-        bytes[at + k] = char((value >> (24 - 8 * k)) & 0xffU);
-    }
-}
-
-// A valid PNG whose header declares `side` x `side` pixels; the pixel data is that of a tiny image.
-QByteArray pictureBomb(int side)
-{
-    QImage small(1, 1, QImage::Format_RGB32);
-    small.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    // IHDR: type at 12, width and height at 16 and 20, its CRC (over type and data) at 29.
-    putBigEndian(png, 16, quint32(side));
-    putBigEndian(png, 20, quint32(side));
-    putBigEndian(png, 29, crc32(png.constData() + 12, 17));
-    return "<picture name=\"P\" left=\"3\" top=\"3\" width=\"40\" height=\"30\">" + png.toBase64()
-           + "</picture>\n";
-}
+// A valid PNG whose header declares 100,000 x 100,000 pixels over one pixel's data.
+const QByteArray pictureBomb = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027309c9f0000000c49444154789c63f8ffff3f0005fe02"
+    "fe0def46b80000000049454e44ae426082");
 
 struct Case
 {
@@ -109,13 +76,17 @@ const Case cases[] = {
      [] { return head + textObject("[rptDBDataset1.\"NAME\"]").repeated(1000000) + tail; }},
     {"code 128 of 100,000 characters",
      [] { return head + barcode("code128", QByteArray(100000, '7')) + tail; }},
-    {"QR code of 100,000 characters", [] { return head + barcode("qr", QByteArray(100000, 'A')) + tail; }},
+    {"QR code of 100,000 characters", [] { return head + barcode("qrcode", QByteArray(100000, 'A')) + tail; }},
     {"PDF417 of 100,000 characters", [] { return head + barcode("pdf417", QByteArray(100000, 'A')) + tail; }},
     {"text of 1,000,000 characters",
      [] { return head + textObject(QByteArray("word ").repeated(200000)) + tail; }},
     {"elements nested 100,000 deep",
      [] { return head + QByteArray("<g>").repeated(100000) + QByteArray("</g>").repeated(100000) + tail; }},
-    {"picture declaring 100,000 x 100,000 px", [] { return head + pictureBomb(100000) + tail; }},
+    {"picture declaring 100,000 x 100,000 px",
+     [] {
+         return head + "<picture name=\"P\" left=\"3\" top=\"3\" width=\"40\" height=\"30\">"
+                + pictureBomb.toBase64() + "</picture>" + tail;
+     }},
     {"100 label columns of 0.01 mm",
      [] {
          return QByteArray(
@@ -125,22 +96,6 @@ const Case cases[] = {
                 + textObject("[rptDBDataset1.\"NAME\"]") + tail;
      }},
 };
-
-// The high-water mark of this process image; unlike getrusage's, it does not carry over from the
-// parent across exec.
-double peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 // One process per case, so each peak is its own; the parent wrote the file.
 int runCase(const QString& name, const QString& path)
@@ -200,9 +155,7 @@ int runCase(const QString& name, const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    lbl::bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = QCoreApplication::arguments();
@@ -221,15 +174,9 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--case"), QString::fromLatin1(hostile.name), path});
-        child.waitForFinished(-1);
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            std::printf("%-40s failed (exit %d)\n", hostile.name, child.exitCode());
-            status = 1;
-        }
+        // The parent wrote the file, so its memory stays out of the child's peak.
+        status = std::max(status, lbl::bench::runEachInChild(
+                                      {{QStringLiteral("--case"), QString::fromLatin1(hostile.name), path}}));
     }
     return status;
 }

@@ -1,6 +1,6 @@
 // Rendering the built-in sample label to PDF for 1,000 and 10,000 records (wall time, peak memory),
 // and a one-page template from its file to the painted preview pane.
-#include "SilentBoxes.h"
+#include "BenchSupport.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 #include "report/PdfExport.h"
@@ -12,17 +12,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
+using lbl::bench::peakRssMb;
 using lbl::bench::SilentBoxes;
 
 void fillSample(lbl::data::RecordSet& set, int records)
@@ -40,13 +39,6 @@ void fillSample(lbl::data::RecordSet& set, int records)
         set.setField(2, QStringLiteral("690%1").arg(i, 10, 10, QLatin1Char('0')));
     }
     set.first();
-}
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // One process per label count, so each peak is its own.
@@ -133,9 +125,7 @@ int previewRun(int runs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    lbl::bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = QCoreApplication::arguments();
@@ -145,14 +135,6 @@ int main(int argc, char** argv)
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("--preview")) {
         return previewRun(20);
     }
-    int status = 0;
-    for (const QStringList& run : {QStringList{"--labels", "1000", "5"},
-                                   QStringList{"--labels", "10000", "3"}, QStringList{"--preview"}}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), run);
-        child.waitForFinished(-1);
-        status = std::max(status, child.exitCode());
-    }
-    return status;
+    return lbl::bench::runEachInChild({QStringList{"--labels", "1000", "5"},
+                                       QStringList{"--labels", "10000", "3"}, QStringList{"--preview"}});
 }

@@ -1,0 +1,82 @@
+// What the benchmarks share: boxes that never wait, peak memory, and one child process per run.
+#pragma once
+
+#include "preview/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace lbl::bench {
+
+class SilentBoxes : public lbl::preview::MessageBoxes
+{
+public:
+    void showError(const QString&, const QString& text) override { note(text); }
+    void showPlain(const QString&, const QString& text) override { note(text); }
+    void showEngineErrors(const QString&, const QStringList& errors) override
+    {
+        ++engineBoxes;
+        note(errors.join('\n'));
+    }
+    Answer ask(const QString&, const QString&) override { return Answer::Cancel; }
+
+    int engineBoxes = 0;
+    bool quiet = false;
+
+private:
+    void note(const QString& text) const
+    {
+        if (!quiet) {
+            std::fprintf(stderr, "engine: %s\n", qPrintable(text.left(300)));
+        }
+    }
+};
+
+/// Runs without a display unless the caller chose a platform (xcb, to watch).
+inline void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+/// The high-water mark of resident memory of this process image in MB; unlike getrusage's, it does
+/// not carry over from the parent across exec.
+inline double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+/// Runs this program once per argument list, one after the other, so each run's peak is its own.
+/// Returns 0 when every run exited with 0.
+inline int runEachInChild(const QList<QStringList>& runs)
+{
+    int status = 0;
+    for (const QStringList& run : runs) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), run);
+        child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::printf("run %s failed (exit %d)\n", qPrintable(run.join(' ')), child.exitCode());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace lbl::bench
