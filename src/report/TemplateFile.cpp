@@ -26,7 +26,8 @@ constexpr qsizetype kMaxPages = 1000;
 constexpr qsizetype kMaxBands = 1000;
 constexpr qsizetype kMaxObjects = 10000;
 // Room for a few embedded photographs; anything larger is not a label template.
-constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+constexpr qint64 kBytesPerMb = qint64(1024) * 1024;
+constexpr qint64 kMaxFileBytes = 64 * kBytesPerMb;
 
 struct EnumName
 {
@@ -618,8 +619,8 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
     if (file.size() > kMaxFileBytes) {
         errors.add(QStringLiteral("%1: the file is %2 MB; a template file holds at most %3 MB")
                        .arg(source)
-                       .arg(double(file.size()) / (1024.0 * 1024.0), 0, 'f', 1)
-                       .arg(kMaxFileBytes / (1024 * 1024)));
+                       .arg(double(file.size()) / double(kBytesPerMb), 0, 'f', 1)
+                       .arg(kMaxFileBytes / kBytesPerMb));
         return;
     }
     Reader(&file, errors, source).read(*this);
