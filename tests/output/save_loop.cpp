@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
+
 namespace {
 
 // Two versions of each file that differ throughout, so a torn write cannot pass for either.
@@ -37,5 +39,10 @@ int main(int argc, char** argv)
         report.saveToFile(folder.filePath(QStringLiteral("label.lbt")));
         lbl::settings::writeValue(folder.filePath(QStringLiteral("myini.ini")), QStringLiteral("LAB"),
                                   QStringLiteral("LAB_BQTM01"), values[n % 2]);
+        if (n == 0) {
+            // Both files exist now: the test kills from here on, however slowly this started.
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }

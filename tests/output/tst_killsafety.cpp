@@ -26,34 +26,27 @@ void TstKillSafety::killedDuringSaves()
     const QString tpl = dir.filePath("label.lbt");
     const QStringList values{QString(1500, QLatin1Char('x')), QString(1500, QLatin1Char('y'))};
 
-    int checkedBoth = 0;
     for (int round = 0; round < 25; ++round) {
         QProcess victim;
         victim.start(QStringLiteral(LBL_SAVE_LOOP), {dir.path()});
         QVERIFY(victim.waitForStarted());
-        QTest::qWait(20 + QRandomGenerator::global()->bounded(60));
+        QVERIFY2(victim.waitForReadyRead(30000), "the save loop never finished its first saves");
+        QTest::qWait(QRandomGenerator::global()->bounded(40));
         ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
         QVERIFY(victim.waitForFinished());
 
-        if (QFile::exists(ini)) {
-            QVERIFY2(values.contains(lbl::settings::readValue(ini, "LAB", "LAB_BQTM01", "<none>")),
-                     "the settings file is torn");
-        }
-        if (QFile::exists(tpl)) {
-            lbl::report::Report report;
-            lbl::report::ErrorList errors;
-            report.loadFromFile(tpl, errors);
-            QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
-            QCOMPARE(report.pages.size(), 1);
-            QCOMPARE(report.pages[0].bands[0].objects.size(), 203);
-            const auto& last =
-                std::get<lbl::report::TextObject>(report.pages[0].bands[0].objects.last().content);
-            QVERIFY(last.text == QString(40, 'a') + "199" || last.text == QString(40, 'b') + "199");
-            ++checkedBoth;
-        }
+        QVERIFY2(values.contains(lbl::settings::readValue(ini, "LAB", "LAB_BQTM01", "<none>")),
+                 "the settings file is torn");
+        lbl::report::Report report;
+        lbl::report::ErrorList errors;
+        report.loadFromFile(tpl, errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
+        QCOMPARE(report.pages.size(), 1);
+        QCOMPARE(report.pages[0].bands[0].objects.size(), 203);
+        const auto& last = std::get<lbl::report::TextObject>(report.pages[0].bands[0].objects.last().content);
+        QVERIFY(last.text == QString(40, 'a') + "199" || last.text == QString(40, 'b') + "199");
         // Temporary files of an interrupted save may stay behind; the real files never suffer.
     }
-    QVERIFY(checkedBoth > 0);
 }
 
 QTEST_GUILESS_MAIN(TstKillSafety)
