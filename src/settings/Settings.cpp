@@ -89,6 +89,15 @@ bool isKeyLine(const QByteArray& body, const QString& key, qsizetype* equalsAt)
     return true;
 }
 
+// Editors on Windows start UTF-8 files with a byte-order mark; SimpleIni skips it, so the lines
+// must be read without it too, or the first line's section or key is never found.
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+QByteArray withoutBom(const QByteArray& data)
+{
+    return data.startsWith(kUtf8Bom) ? data.mid(kUtf8Bom.size()) : data;
+}
+
 QList<QByteArray> splitLines(const QByteArray& data)
 {
     QList<QByteArray> lines;
@@ -109,7 +118,7 @@ QByteArray asEditedLines(const QByteArray& data)
 {
     QByteArray out;
     out.reserve(data.size() + 16);
-    for (const QByteArray& line : splitLines(data)) {
+    for (const QByteArray& line : splitLines(withoutBom(data))) {
         QByteArray body = lineBody(line);
         body.replace('\0', QByteArrayView("\xEF\xBF\xBD"));
         body.replace('\r', ' ');
@@ -140,7 +149,7 @@ QByteArray edited(const QByteArray& original, const QString& section, const QStr
                   const QString& value)
 {
     const QByteArray eol = original.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    QList<QByteArray> lines = splitLines(original);
+    QList<QByteArray> lines = splitLines(withoutBom(original));
     const QByteArray stored = storedForm(value);
 
     bool inSection = false;
@@ -191,7 +200,8 @@ QByteArray edited(const QByteArray& original, const QString& section, const QStr
             lines.append(keyLine);
         }
     }
-    return lines.join();
+    const QByteArray bom = original.startsWith(kUtf8Bom) ? kUtf8Bom.toByteArray() : QByteArray();
+    return bom + lines.join();
 }
 
 bool hasLineBreak(const QString& text)

@@ -148,6 +148,10 @@ void TstSettings::write_data()
     QTest::newRow("same key in a repeated section is replaced everywhere")
         << true << QByteArray("[LAB]\nLAB_PRINT0=a\n[LAB]\nLAB_PRINT0=b\n") << "LAB_PRINT0"
         << "c" << QByteArray("[LAB]\nLAB_PRINT0=c\n[LAB]\nLAB_PRINT0=c\n");
+    // As a Windows editor saves the file: the mark stays, and the section on the first line is found.
+    QTest::newRow("byte order mark kept, first section found")
+        << true << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_PRINT0=a\r\n") << "LAB_PRINT0"
+        << "b" << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_PRINT0=b\r\n");
     QTest::newRow("value with outer blanks is quoted") << false << QByteArray() << "LAB_BQTM01"
                                                        << " x " << QByteArray("[LAB]\nLAB_BQTM01=\" x \"\n");
 }
@@ -248,6 +252,8 @@ void TstSettings::writeIntoOddFileReadsBack_data()
         << QByteArray("[LAB]\nx=1\r[Other]\nLAB_BQTM03=b\n") << "LAB_BQTM03";
     QTest::newRow("vertical tab before a section")
         << QByteArray("[Other]\n\v[LAB]\nLAB_BQTM03=b\n") << "LAB_BQTM03";
+    QTest::newRow("byte order mark before a bracket line without its closing bracket")
+        << QByteArray("\xEF\xBB\xBF[") << "LAB_BQTM03";
     QTest::newRow("non-ASCII letter that folds to the key's")
         << QByteArray("[LAB]\nLAB_PRINT\xC5\xBF=old\n") << "LAB_PRINTS";
 }
