@@ -29,7 +29,8 @@ for target in $targets; do
     fi
     echo "== $target: ${seconds} s"
     # shellcheck disable=SC2086
-    if ! QT_QPA_PLATFORM=offscreen nice -n 19 "$build/fuzz/$target" -max_total_time="$seconds" \
+    if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" \
+        nice -n 19 "$build/fuzz/$target" -max_total_time="$seconds" \
         -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
         "$work/$target" $extra; then
         failed="$failed $target"
