@@ -113,10 +113,11 @@ QList<QByteArray> splitLines(const QByteArray& data)
 
 // The file as SimpleIni must see it to agree with edited() on every line: SimpleIni stops at a NUL
 // byte, ends a line at a lone CR, counts neither VT nor FF as a blank, and looks for a section's
-// closing bracket across line ends.
+// closing bracket across line ends. It also skips one byte-order mark at the start of whatever it is
+// given, so it gets one of ours: a second mark in the file then stays text on its line, as here.
 QByteArray asEditedLines(const QByteArray& data)
 {
-    QByteArray out;
+    QByteArray out(kUtf8Bom.data(), kUtf8Bom.size());
     out.reserve(data.size() + 16);
     for (const QByteArray& line : splitLines(withoutBom(data))) {
         QByteArray body = lineBody(line);

@@ -254,6 +254,8 @@ void TstSettings::writeIntoOddFileReadsBack_data()
         << QByteArray("[Other]\n\v[LAB]\nLAB_BQTM03=b\n") << "LAB_BQTM03";
     QTest::newRow("byte order mark before a bracket line without its closing bracket")
         << QByteArray("\xEF\xBB\xBF[") << "LAB_BQTM03";
+    QTest::newRow("two byte order marks before a bracket line")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[") << "LAB_BQTM03";
     QTest::newRow("non-ASCII letter that folds to the key's")
         << QByteArray("[LAB]\nLAB_PRINT\xC5\xBF=old\n") << "LAB_PRINTS";
 }
