@@ -5,11 +5,13 @@
 #include "common/RecordingMessageBoxes.h"
 #include "report/Report.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -53,6 +55,7 @@ class TstWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void layout_data();
     void layout();
@@ -84,8 +87,19 @@ private:
     /// Copies a fixture into the program folder under `name`.
     bool placeBesideProgram(const QString& fixture, const QString& name);
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_noServerDir;
     CupsServer m_server;
 };
+
+void TstWindow::initTestCase()
+{
+    // Until a test starts its own scheduler the window sees no printers, never the machine's.
+    QVERIFY(m_noServerDir.isValid());
+    qputenv("CUPS_SERVER", QFile::encodeName(m_noServerDir.filePath("no-scheduler.sock")));
+    qputenv("HOME", QFile::encodeName(m_noServerDir.path()));
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+}
 
 void TstWindow::init()
 {
@@ -157,6 +171,7 @@ void TstWindow::layout_data()
     QTest::newRow("Label2") << "Label2" << QRect(264, 343, 76, 17) << "操作方式：" << QString();
     QTest::newRow("cbb_PVD") << "cbb_PVD" << QRect(342, 339, 131, 26) << "打印" << QString();
     QTest::newRow("BitBtn1") << "BitBtn1" << QRect(488, 339, 145, 26) << "标签打印" << QString();
+    QTest::newRow("tsBQDY fills the window") << "tsBQDY" << QRect(0, 0, 660, 449) << QString() << QString();
 }
 
 void TstWindow::layout()
@@ -167,10 +182,13 @@ void TstWindow::layout()
     QFETCH(QString, key);
 
     const auto window = makeWindow();
-    auto* widget = window->tsBQDY->findChild<QWidget*>(name);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* widget = window->findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    QCOMPARE(widget->parentWidget(), window->tsBQDY);
-    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget == window->tsBQDY || widget->parentWidget() == window->tsBQDY);
+    // Positions are the window's client coordinates: a frame or tab strip would shift them all.
+    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint()), widget->size()), geometry);
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         QCOMPARE(button->text(), caption);
         QCOMPARE(Tfrm_barcode::slotKey(button), key);
@@ -269,9 +287,19 @@ void TstWindow::pickWritesAtOnce()
 
         QTest::keyClick(window->cbb_print, Qt::Key_Up);
         QCOMPARE(window->ReadSetting("LAB", "LAB_PRINT0", QString()), "Alpha");
+
+        window->cbb_print->showPopup();
+        QAbstractItemView* list = window->cbb_print->view();
+        QTRY_VERIFY(list->isVisible());
+        // The list ignores a release that comes within a double-click time of its opening.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QModelIndex office = list->model()->index(window->cbb_print->findText("Office"), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(office).center());
+        QTRY_COMPARE(window->cbb_print->currentText(), "Office");
+        QCOMPARE(window->ReadSetting("LAB", "LAB_PRINT0", QString()), "Office");
     }
     const auto restarted = makeWindow();
-    QCOMPARE(restarted->cbb_print->currentText(), "Alpha");
+    QCOMPARE(restarted->cbb_print->currentText(), "Office");
     QVERIFY(m_boxes.shown.isEmpty());
 }
 
