@@ -164,7 +164,7 @@ void Tfrm_barcode::FormCreate()
     FExePath = QFileInfo(runningProgramFile(m_context)).absolutePath() + QDir::separator();
 
     const QString workbook = FExePath + QStringLiteral("LabList.xls");
-    if (QFileInfo::exists(workbook)) {
+    if (QFileInfo(workbook).isFile()) {
         ImportWorkbook(workbook);
     }
     if (cdsMain.isActive()) {
