@@ -41,10 +41,11 @@ QString cutToLimit(QString value)
 }
 
 // Root ignores permission bits, so a read-only file or folder is recognised by its bits as well:
-// the program must refuse the write as it would for any other user.
-bool writableByBits(const QFileInfo& info)
+// the program must refuse the write as it would for any other user. Anyone else is asked the
+// system, since a replaced file would otherwise slip past another owner's read-only bits.
+bool writable(const QFileInfo& info)
 {
-    return info.permissions().testFlag(QFileDevice::WriteOwner);
+    return info.isWritable() && info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
 QByteArray lineBody(const QByteArray& line)
@@ -247,7 +248,7 @@ void writeValue(const QString& filePath, const QString& section, const QString& 
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath());
     const QFileInfo info(filePath);
     const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir() || !writableByBits(folder) || (info.exists() && !writableByBits(info))) {
+    if (!folder.isDir() || !writable(folder) || (info.exists() && !writable(info))) {
         throw SettingsError(shownPath);
     }
 
