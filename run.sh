@@ -11,11 +11,11 @@ cmake --build --preset dev -j"$(nproc)" --target lbl_app
 
 mkdir -p dist
 cp build/dev/src/app/labelprint dist/
+# The examples only fill gaps: the user's own settings, workbook and saved templates stay as they are.
 for f in examples/*; do
     case "$f" in
         *.py) ;;
-        */myini.ini) [ -f dist/myini.ini ] || cp "$f" dist/ ;; # keep the user's own choices
-        *) cp "$f" dist/ ;;
+        *) [ -e "dist/$(basename "$f")" ] || cp "$f" dist/ ;;
     esac
 done
 cd dist

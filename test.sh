@@ -12,6 +12,8 @@ if [ "${1:-}" = "--quick" ]; then
     quick=1
 fi
 jobs=$(nproc)
+# The packages above bring a scheduler: a printing test that cannot start one fails instead of skipping.
+export LBL_REQUIRE_CUPS=1
 
 echo "== clang-format"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -101,10 +101,14 @@ private:
 
 } // namespace lbl::test
 
-/// Starts `server` in a test function, skipping the test with a clear reason when cupsd is missing.
+/// Starts `server` in a test function, skipping the test with a clear reason when cupsd is missing
+/// (failing it instead when LBL_REQUIRE_CUPS is set).
 #define LBL_START_CUPS(server)                                                                               \
     do {                                                                                                     \
         if (!lbl::test::CupsServer::available()) {                                                           \
+            if (qEnvironmentVariableIsSet("LBL_REQUIRE_CUPS")) {                                             \
+                QFAIL("cupsd is not installed (package cups-daemon), and the printing tests are required");  \
+            }                                                                                                \
             QTest::qSkip("cupsd is not installed (package cups-daemon); printing tests need a private CUPS", \
                          __FILE__, __LINE__);                                                                \
             return;                                                                                          \
