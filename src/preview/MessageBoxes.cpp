@@ -2,6 +2,7 @@
 #include "preview/MessageBoxes.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace lbl::preview {
@@ -18,6 +19,18 @@ QWidget* owner()
 QString engineErrorHeading()
 {
     return QStringLiteral("The following errors occurred:");
+}
+
+QString applicationTitle(const QString& programFilePath)
+{
+    const QString fileName = QFileInfo(programFilePath).fileName();
+    const QString name = fileName.left(fileName.indexOf(QLatin1Char('.')));
+    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
 void QtMessageBoxes::showError(const QString& title, const QString& text)

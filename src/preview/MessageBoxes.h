@@ -35,4 +35,11 @@ public:
 /// The heading line of the engine's error box.
 QString engineErrorHeading();
 
+/// The caption of every message box: the program sets no title, so it is the file name of
+/// `programFilePath` up to its first dot, its first character in upper case and every letter after it
+/// in lower case ("/opt/lp/LabelPrint.bin" gives "Labelprint"). Empty for a name that starts with a dot.
+QString applicationTitle(const QString& programFilePath);
+/// applicationTitle() of the running program (QCoreApplication::applicationFilePath()).
+QString applicationTitle();
+
 } // namespace lbl::preview

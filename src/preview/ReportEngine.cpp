@@ -25,14 +25,6 @@ constexpr int previewDelayMs = 50;
 // Turning the event loop after every page of a long run would cost more than the page.
 constexpr qint64 eventsEveryMs = 30;
 
-// The program sets no title: its file name up to the first dot, capitalised.
-QString boxTitle()
-{
-    const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString name = fileName.left(fileName.indexOf(QLatin1Char('.')));
-    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1).toLower();
-}
-
 QString jobTitle(const report::Report& report)
 {
     const QString base = QFileInfo(report.fileName).completeBaseName();
@@ -188,7 +180,7 @@ void ReportEngine::showPages(const report::PreparedReport& pages)
 void ReportEngine::reportErrors(const report::ErrorList& errors)
 {
     if (!errors.isEmpty()) {
-        m_boxes.showEngineErrors(boxTitle(), errors.lines());
+        m_boxes.showEngineErrors(applicationTitle(), errors.lines());
     }
 }
 
