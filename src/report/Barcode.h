@@ -62,7 +62,8 @@ struct BarcodeStyle
     double wideToNarrow = 2.0;
     /// Scale of the module width kBaseModuleWidthMm.
     double zoom = 1.0;
-    /// The caller sizes the object to barcodeNaturalSizeMm() instead of using a fixed box.
+    /// The symbol takes barcodeNaturalSizeMm() from the object's top-left corner instead of its fixed
+    /// box: paintPage() sizes it so for the data of each record.
     bool autoSize = false;
 
     static QFont defaultTextFont();

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lbl::report {
 
@@ -118,6 +119,25 @@ void paintPicture(QPainter& painter, const QImage& image, bool keepAspect, const
     painter.drawImage(where, image);
 }
 
+// The box an auto-sized barcode takes: its symbol's own size in whole printer dots, from the object's
+// top-left corner put on the dot grid, so the bars the symbol snaps to that grid all fall inside.
+QRectF naturalBox(const BarcodeSymbol& symbol, const BarcodeStyle& style, const QRectF& box, qreal deviceDpi,
+                  qreal dotDpi)
+{
+    if (!(deviceDpi > 0)) {
+        return box;
+    }
+    const qreal dots = dotDpi > 0 ? dotDpi : deviceDpi;
+    const QSizeF sizeMm = barcodeNaturalSizeMm(symbol, style, dots);
+    if (sizeMm.isEmpty()) {
+        return box;
+    }
+    const qreal dot = deviceDpi / dots;
+    const auto wholeDots = [&](qreal mm) { return std::ceil(mm / kMmPerInch * dots - 1e-6) * dot; };
+    const QPointF topLeft(std::round(box.left() / dot) * dot, std::round(box.top() / dot) * dot);
+    return {topLeft, QSizeF(wholeDots(sizeMm.width()), wholeDots(sizeMm.height()))};
+}
+
 } // namespace
 
 void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& target, qreal deviceDpi,
@@ -138,7 +158,10 @@ void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& target
             paintText(painter, *text, box, s);
         } else if (const auto* barcode = std::get_if<BarcodeObject>(&item.content)) {
             if (item.symbol.isValid()) {
-                paintBarcode(painter, box, item.symbol, barcode->style, deviceDpi, dotDpi);
+                const QRectF where = barcode->style.autoSize
+                                         ? naturalBox(item.symbol, barcode->style, box, deviceDpi, dotDpi)
+                                         : box;
+                paintBarcode(painter, where, item.symbol, barcode->style, deviceDpi, dotDpi);
             }
         } else if (const auto* line = std::get_if<LineObject>(&item.content)) {
             painter.setPen(penMm(line->color, line->widthMm, s));

@@ -9,6 +9,8 @@
 using namespace lbl;
 using namespace lbl::report;
 
+Q_DECLARE_METATYPE(lbl::report::Symbology)
+
 namespace {
 
 // Bounding box of the pixels that are not white; empty when there are none.
@@ -60,6 +62,8 @@ private slots:
     void nothingOutsideTarget_data();
     void nothingOutsideTarget();
     void barcodeBarsInItsBox();
+    void autoSizedBarcode_data();
+    void autoSizedBarcode();
 };
 
 void TstPainter::textInsideItsBox_data()
@@ -222,6 +226,90 @@ void TstPainter::barcodeBarsInItsBox()
     // The name and the price are drawn above the bars.
     QVERIFY(!inkBounds(image, QRectF(3 * s, 3 * s, 44 * s, 5 * s).toAlignedRect()).isEmpty());
     QVERIFY(!inkBounds(image, QRectF(8 * s, 9 * s, 25 * s, 5 * s).toAlignedRect()).isEmpty());
+}
+
+void TstPainter::autoSizedBarcode_data()
+{
+    QTest::addColumn<Symbology>("symbology");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QSizeF>("boxMm"); ///< the stored box, sized by the designer for a short sample
+    QTest::addColumn<int>("rotationDeg");
+    QTest::addColumn<bool>("showText");
+    QTest::addColumn<qreal>("deviceDpi");
+    QTest::addColumn<qreal>("dotDpi");
+
+    const QString longData = QStringLiteral("6901234567892-20240315-LOT0042");
+    QTest::newRow("code128 longer than its sample, 203 dpi")
+        << Symbology::Code128 << longData << QSizeF(15, 8) << 0 << false << 203.0 << 203.0;
+    QTest::newRow("code128 with text turned 90, 300 dpi")
+        << Symbology::Code128 << longData << QSizeF(8, 15) << 90 << true << 300.0 << 300.0;
+    QTest::newRow("qrcode larger than its box, 300 dpi")
+        << Symbology::QrCode << longData << QSizeF(4, 4) << 0 << false << 300.0 << 300.0;
+    QTest::newRow("preview at twice the printer's dots")
+        << Symbology::Code128 << longData << QSizeF(15, 8) << 180 << false << 406.0 << 203.0;
+    QTest::newRow("box larger than the symbol")
+        << Symbology::Code128 << QStringLiteral("12") << QSizeF(60, 40) << 0 << false << 203.0 << 203.0;
+}
+
+// Auto-size paints the symbol at its own size from the box's top-left corner, whatever box the
+// designer stored, so real data longer than the sample is shown whole.
+void TstPainter::autoSizedBarcode()
+{
+    QFETCH(Symbology, symbology);
+    QFETCH(QString, data);
+    QFETCH(QSizeF, boxMm);
+    QFETCH(int, rotationDeg);
+    QFETCH(bool, showText);
+    QFETCH(qreal, deviceDpi);
+    QFETCH(qreal, dotDpi);
+
+    BarcodeObject barcode;
+    barcode.data = data;
+    barcode.style.symbology = symbology;
+    barcode.style.zoom = 1.5;
+    barcode.style.rotationDeg = rotationDeg;
+    barcode.style.showText = showText;
+    barcode.style.autoSize = true;
+    PreparedItem item;
+    item.boxMm = QRectF(QPointF(5.3, 7.1), boxMm);
+    item.content = barcode;
+    item.symbol = encodeBarcode(barcode.style, data);
+    QVERIFY2(item.symbol.isValid(), qPrintable(item.symbol.error));
+    PreparedPage page;
+    page.sizeMm = QSizeF(100, 80);
+    page.items.append(item);
+
+    const qreal s = deviceDpi / 25.4;
+    const QRectF target(QPointF(), page.sizeMm * s);
+    QImage image(target.size().toSize() + QSize(1, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(painter, page, target, deviceDpi, dotDpi);
+    }
+    const QSizeF naturalMm = barcodeNaturalSizeMm(item.symbol, barcode.style, dotDpi);
+    const QRect natural = QRectF(item.boxMm.topLeft() * s, naturalMm * s).toRect();
+    const QRect ink = inkBounds(image, image.rect());
+    const auto show = [&] {
+        return QStringLiteral("ink %1,%2 %3x%4, natural %5,%6 %7x%8")
+            .arg(ink.x())
+            .arg(ink.y())
+            .arg(ink.width())
+            .arg(ink.height())
+            .arg(natural.x())
+            .arg(natural.y())
+            .arg(natural.width())
+            .arg(natural.height());
+    };
+    QVERIFY2(natural.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(show()));
+    // Code 128 and QR Code keep no quiet zone: the bars reach both ends of the symbol.
+    const bool turned = rotationDeg % 180 != 0;
+    QVERIFY2((turned ? ink.height() - natural.height() : ink.width() - natural.width()) >= -1,
+             qPrintable(show()));
+    if (!showText) {
+        QVERIFY2((turned ? ink.width() - natural.width() : ink.height() - natural.height()) >= -1,
+                 qPrintable(show()));
+    }
 }
 
 QTEST_MAIN(TstPainter)
