@@ -53,35 +53,41 @@ def template(width, height, objects):
         attrs(type="master-data", name="MasterData1", data_set="rptDBDataset1", top=0, height=height), body)
 
 
+# EAN-13 at zoom 1.5: modules of 2 dots at 203 dpi and 3 at 300 dpi (0.25 mm at least, what a scanner
+# needs of a printed EAN), 28.3 or 28.7 mm wide with its quiet zones and 14.7 or 14.9 mm high: so the
+# barcode spans the label below the framed text.
+EAN_ZOOM = 1.5
+
 label_30x40 = template(30, 40, [
-    rect("Outline", (0.5, 0.5, 29, 39)),
-    text("Name", (1.5, 1.2, 27, 8), field("SPMC00"), size=8, bold=True, h="center", wrap=True),
-    line("Rule1", 0.5, 9.5, 29.5, 9.5),
-    text("Size", (1.5, 10, 27, 3.8), "规格：" + field("GG0000"), size=6),
-    text("Origin", (1.5, 13.8, 27, 3.8), "产地：" + field("CD0000"), size=6),
-    text("PriceCaption", (1.5, 18.5, 8, 5), "价格", size=6),
-    text("Price", (8, 17.6, 20.5, 6.5), "￥" + field("DJ0000"), size=12, bold=True, h="right"),
-    barcode("Ean", (2, 25, 26, 13.5), "ean13", field("TXM000"), 1.2, "6901234567892", font_px=7),
+    rect("Outline", (0.5, 0.5, 29, 23)),
+    text("Name", (1.5, 1, 27, 7.5), field("SPMC00"), size=8, bold=True, h="center", wrap=True),
+    line("Rule1", 0.5, 8.8, 29.5, 8.8),
+    text("Size", (1.5, 9.2, 27, 3.6), "规格：" + field("GG0000"), size=6),
+    text("Origin", (1.5, 12.8, 27, 3.6), "产地：" + field("CD0000"), size=6),
+    text("PriceCaption", (1.5, 17.3, 8, 5), "价格", size=6),
+    text("Price", (8, 16.6, 20, 6.5), "￥" + field("DJ0000"), size=12, bold=True, h="right"),
+    barcode("Ean", (0.6, 24.2, 28.8, 15.2), "ean13", field("TXM000"), EAN_ZOOM, "6901234567892", font_px=7),
 ])
 
 label_55x30 = template(55, 30, [
     rect("Outline", (0.5, 0.5, 54, 29)),
-    text("NameCaption", (1.5, 1.3, 8.5, 4.5), "品名", size=7),
-    text("Name", (10, 1.3, 43.5, 4.5), field("SPMC00"), size=8, bold=True),
-    line("Rule1", 0.5, 6.2, 54.5, 6.2),
-    text("SizeCaption", (1.5, 6.4, 8.5, 4), "规格", size=7),
-    text("Size", (10, 6.4, 17, 4), field("GG0000"), size=7),
-    text("UnitCaption", (28, 6.4, 8, 4), "单位", size=7),
-    text("Unit", (36, 6.4, 17.5, 4), field("DW0000"), size=7),
-    line("Rule2", 0.5, 10.6, 54.5, 10.6),
-    text("OriginCaption", (1.5, 10.8, 8.5, 4), "产地", size=7),
-    text("Origin", (10, 10.8, 43.5, 4), field("CD0000"), size=7),
-    line("Rule3", 0.5, 15, 54.5, 15),
-    text("PriceCaption", (1.5, 17.5, 8.5, 5), "价格", size=7),
-    text("Price", (9, 16, 21, 8), "￥" + field("DJ0000"), size=14, bold=True),
-    barcode("Ean", (31, 15.5, 23, 13.5), "ean13", field("TXM000"), 1.1, "6901234567892", font_px=7),
+    text("NameCaption", (1.5, 1.1, 8.5, 4), "品名", size=7),
+    text("Name", (10, 1.1, 43.5, 4), field("SPMC00"), size=8, bold=True),
+    line("Rule1", 0.5, 5.4, 54.5, 5.4),
+    text("SizeCaption", (1.5, 5.6, 8.5, 3.8), "规格", size=7),
+    text("Size", (10, 5.6, 17, 3.8), field("GG0000"), size=7),
+    text("UnitCaption", (28, 5.6, 8, 3.8), "单位", size=7),
+    text("Unit", (36, 5.6, 17.5, 3.8), field("DW0000"), size=7),
+    line("Rule2", 0.5, 9.6, 54.5, 9.6),
+    text("OriginCaption", (1.5, 9.8, 8.5, 3.8), "产地", size=7),
+    text("Origin", (10, 9.8, 43.5, 3.8), field("CD0000"), size=7),
+    line("Rule3", 0.5, 13.8, 54.5, 13.8),
+    text("PriceCaption", (1.5, 18.5, 7, 5), "价格", size=7),
+    text("Price", (7.5, 17, 17, 8), "￥" + field("DJ0000"), size=12, bold=True),
+    barcode("Ean", (25.4, 14.1, 28.8, 15.2), "ean13", field("TXM000"), EAN_ZOOM, "6901234567892", font_px=7),
 ])
 
+# The QR code's 0.5 mm modules keep its four-module quiet zone clear of the rule above it.
 label_70x38 = template(70, 38, [
     rect("Outline", (0.5, 0.5, 69, 37)),
     text("Title", (0.5, 1, 69, 5), "商品标签", size=9, bold=True, h="center"),
@@ -96,10 +102,10 @@ label_70x38 = template(70, 38, [
     text("Origin", (12, 16.7, 41, 4.5), field("CD0000"), size=7),
     text("DateCaption", (2, 21.4, 12, 4.5), "生产日期", size=7),
     text("Date", (14, 21.4, 24, 4.5), field("SCRQ00"), size=7),
-    barcode("Qr", (55, 7.5, 13, 13), "qrcode", field("TXM000"), 3, "6901234567892", show_text=False),
+    barcode("Qr", (55, 8.6, 13, 11.5), "qrcode", field("TXM000"), 3, "6901234567892", show_text=False),
     text("PriceCaption", (2, 28.5, 10, 5), "价格", size=7),
     text("Price", (11, 26.5, 26, 9), "￥" + field("DJ0000"), size=16, bold=True),
-    barcode("Ean", (39, 22.5, 29.5, 14.5), "ean13", field("TXM000"), 1.3, "6901234567892", font_px=8),
+    barcode("Ean", (39.9, 22.1, 28.8, 15.2), "ean13", field("TXM000"), EAN_ZOOM, "6901234567892", font_px=8),
 ])
 
 here = os.path.dirname(os.path.abspath(__file__))

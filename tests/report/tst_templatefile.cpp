@@ -329,7 +329,9 @@ void TstTemplateFile::examples_data()
     QTest::newRow("slot 3") << "label_70x38.lbt" << QSizeF(70, 38);
 }
 
-// The bundled templates read cleanly and give one label per record of the example workbook's fields.
+// The bundled templates read cleanly and give one label per record of the example workbook's fields, with
+// barcodes a 203 or 300 dpi label printer prints scannably: modules of at least 0.25 mm, and the symbol
+// at that printer's dots whole inside its box on the label.
 void TstTemplateFile::examples()
 {
     QFETCH(QString, name);
@@ -353,6 +355,34 @@ void TstTemplateFile::examples()
     QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
     QCOMPARE(prepared.pages.size(), 2);
     QCOMPARE(prepared.pages.first().sizeMm, sizeMm);
+
+    int barcodes = 0;
+    for (const PreparedPage& page : prepared.pages) {
+        for (const PreparedItem& item : page.items) {
+            const auto* barcode = std::get_if<BarcodeObject>(&item.content);
+            if (barcode == nullptr) {
+                continue;
+            }
+            ++barcodes;
+            QVERIFY2(QRectF(QPointF(), sizeMm).contains(item.boxMm), qPrintable(barcode->data));
+            for (const qreal dpi : {203.0, 300.0}) {
+                const QString what = QStringLiteral("%1 \"%2\" at %3 dpi")
+                                         .arg(symbologyTitle(barcode->style.symbology), barcode->data)
+                                         .arg(dpi);
+                const qreal moduleMm = moduleWidthDots(barcode->style, dpi) * 25.4 / dpi;
+                QVERIFY2(moduleMm >= 0.25, qPrintable(what + QStringLiteral(": module %1 mm").arg(moduleMm)));
+                const QSizeF natural = barcodeNaturalSizeMm(item.symbol, barcode->style, dpi);
+                QVERIFY2(natural.width() <= item.boxMm.width() && natural.height() <= item.boxMm.height(),
+                         qPrintable(what
+                                    + QStringLiteral(": %1 x %2 mm in a box of %3 x %4 mm")
+                                          .arg(natural.width())
+                                          .arg(natural.height())
+                                          .arg(item.boxMm.width())
+                                          .arg(item.boxMm.height())));
+            }
+        }
+    }
+    QVERIFY(barcodes > 0);
 }
 
 QTEST_MAIN(TstTemplateFile)
