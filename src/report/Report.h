@@ -204,7 +204,8 @@ struct Report
     /// then empty.
     void loadFromFile(const QString& path, ErrorList& errors);
     /// Writes the template to `path` and makes it the file name. Throws TemplateError
-    /// `Cannot create file "<path>". <reason>`; the file on disk is then unchanged.
+    /// `Cannot create file "<path>". <reason>`, also when a text holds a character a template file
+    /// cannot hold (see templateToXml()); the file on disk is then unchanged.
     void saveToFile(const QString& path);
 };
 

@@ -79,6 +79,35 @@ QString colorText(const QColor& c)
     return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
 }
 
+// The first character XML 1.0 cannot hold (controls other than tab, line feed and carriage return,
+// lone surrogates, U+FFFE and U+FFFF) as its code point; nullopt when there is none.
+std::optional<char32_t> unwritableCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+        if (control || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+// For naming an object in a message: the characters a message cannot show become U+FFFD.
+QString shown(const QString& text)
+{
+    QString out = text;
+    while (const auto c = unwritableCharacter(out)) {
+        out.replace(QChar(char16_t(*c)), QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 class Writer
 {
 public:
@@ -93,46 +122,93 @@ public:
     {
         m_xml.writeStartDocument();
         m_xml.writeStartElement(kRoot);
-        m_xml.writeAttribute(QStringLiteral("version"), QString::number(kTemplateFormatVersion));
+        attribute(QStringLiteral("version"), QString::number(kTemplateFormatVersion));
+        m_where = QStringLiteral("A data set alias");
         for (const QString& alias : report.dataSets) {
             m_xml.writeEmptyElement(QStringLiteral("data-set"));
-            m_xml.writeAttribute(QStringLiteral("alias"), alias);
+            attribute(QStringLiteral("alias"), alias);
         }
-        m_xml.writeTextElement(QStringLiteral("script"), report.script);
+        m_where = QStringLiteral("The script");
+        textElement(QStringLiteral("script"), report.script);
         m_xml.writeEmptyElement(QStringLiteral("print"));
-        m_xml.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
-        m_xml.writeAttribute(QStringLiteral("print-dialog"), boolText(report.printOptions.printDialog));
-        m_xml.writeAttribute(QStringLiteral("printer"), report.printOptions.printerName);
+        attribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
+        attribute(QStringLiteral("print-dialog"), boolText(report.printOptions.printDialog));
+        m_where = QStringLiteral("The printer name");
+        attribute(QStringLiteral("printer"), report.printOptions.printerName);
         for (const Page& page : report.pages) {
             writePage(page);
         }
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
+        if (m_xml.hasError()) {
+            throw TemplateError(QStringLiteral("The template could not be written as XML."), QString());
+        }
     }
 
 private:
+    void check(const QString& text) const
+    {
+        if (const auto c = unwritableCharacter(text)) {
+            const QString code = QString::number(uint(*c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            throw TemplateError(
+                QStringLiteral("%1 holds the character U+%2, which a template file cannot hold.")
+                    .arg(m_where, code),
+                QString());
+        }
+    }
+
+    void attribute(const QString& name, const QString& value)
+    {
+        check(value);
+        m_xml.writeAttribute(name, value);
+    }
+
+    // The reader turns a written carriage return into a line feed, as XML asks, so it goes as a
+    // character reference. QXmlStreamWriter escapes it in attributes, but not in text.
+    void textElement(const QString& name, const QString& text)
+    {
+        check(text);
+        if (!text.contains(QLatin1Char('\r'))) {
+            m_xml.writeTextElement(name, text);
+            return;
+        }
+        m_xml.writeStartElement(name);
+        const QStringList parts = text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                m_xml.writeEntityReference(QStringLiteral("#13"));
+            }
+            if (!parts.at(i).isEmpty()) {
+                m_xml.writeCharacters(parts.at(i));
+            }
+        }
+        m_xml.writeEndElement();
+    }
+
     void writePage(const Page& page)
     {
+        m_where = QStringLiteral("Page \"%1\"").arg(shown(page.name));
         m_xml.writeStartElement(QStringLiteral("page"));
-        m_xml.writeAttribute(QStringLiteral("name"), page.name);
-        m_xml.writeAttribute(QStringLiteral("paper"), enumName(kPaperNames, page.paper));
-        m_xml.writeAttribute(QStringLiteral("orientation"), enumName(kOrientationNames, page.orientation));
-        m_xml.writeAttribute(QStringLiteral("width"), number(page.widthMm));
-        m_xml.writeAttribute(QStringLiteral("height"), number(page.heightMm));
-        m_xml.writeAttribute(QStringLiteral("grows"), boolText(page.growsWithContent));
-        m_xml.writeAttribute(QStringLiteral("margin-left"), number(page.margins.leftMm));
-        m_xml.writeAttribute(QStringLiteral("margin-top"), number(page.margins.topMm));
-        m_xml.writeAttribute(QStringLiteral("margin-right"), number(page.margins.rightMm));
-        m_xml.writeAttribute(QStringLiteral("margin-bottom"), number(page.margins.bottomMm));
-        m_xml.writeAttribute(QStringLiteral("columns"), QString::number(page.columns.count));
-        m_xml.writeAttribute(QStringLiteral("column-gap"), number(page.columns.gapMm));
+        attribute(QStringLiteral("name"), page.name);
+        attribute(QStringLiteral("paper"), enumName(kPaperNames, page.paper));
+        attribute(QStringLiteral("orientation"), enumName(kOrientationNames, page.orientation));
+        attribute(QStringLiteral("width"), number(page.widthMm));
+        attribute(QStringLiteral("height"), number(page.heightMm));
+        attribute(QStringLiteral("grows"), boolText(page.growsWithContent));
+        attribute(QStringLiteral("margin-left"), number(page.margins.leftMm));
+        attribute(QStringLiteral("margin-top"), number(page.margins.topMm));
+        attribute(QStringLiteral("margin-right"), number(page.margins.rightMm));
+        attribute(QStringLiteral("margin-bottom"), number(page.margins.bottomMm));
+        attribute(QStringLiteral("columns"), QString::number(page.columns.count));
+        attribute(QStringLiteral("column-gap"), number(page.columns.gapMm));
         for (const Band& band : page.bands) {
+            m_where = QStringLiteral("Band \"%1\"").arg(shown(band.name));
             m_xml.writeStartElement(QStringLiteral("band"));
-            m_xml.writeAttribute(QStringLiteral("type"), enumName(kBandNames, band.type));
-            m_xml.writeAttribute(QStringLiteral("name"), band.name);
-            m_xml.writeAttribute(QStringLiteral("data-set"), band.dataSet);
-            m_xml.writeAttribute(QStringLiteral("top"), number(band.topMm));
-            m_xml.writeAttribute(QStringLiteral("height"), number(band.heightMm));
+            attribute(QStringLiteral("type"), enumName(kBandNames, band.type));
+            attribute(QStringLiteral("name"), band.name);
+            attribute(QStringLiteral("data-set"), band.dataSet);
+            attribute(QStringLiteral("top"), number(band.topMm));
+            attribute(QStringLiteral("height"), number(band.heightMm));
             for (const ReportObject& object : band.objects) {
                 writeObject(object);
             }
@@ -143,79 +219,81 @@ private:
 
     void writeBox(const ReportObject& object)
     {
-        m_xml.writeAttribute(QStringLiteral("name"), object.name);
-        m_xml.writeAttribute(QStringLiteral("left"), number(object.boxMm.x()));
-        m_xml.writeAttribute(QStringLiteral("top"), number(object.boxMm.y()));
-        m_xml.writeAttribute(QStringLiteral("width"), number(object.boxMm.width()));
-        m_xml.writeAttribute(QStringLiteral("height"), number(object.boxMm.height()));
+        attribute(QStringLiteral("name"), object.name);
+        attribute(QStringLiteral("left"), number(object.boxMm.x()));
+        attribute(QStringLiteral("top"), number(object.boxMm.y()));
+        attribute(QStringLiteral("width"), number(object.boxMm.width()));
+        attribute(QStringLiteral("height"), number(object.boxMm.height()));
     }
 
     void writeObject(const ReportObject& object)
     {
+        m_where = QStringLiteral("Object \"%1\"").arg(shown(object.name));
         if (const auto* text = std::get_if<TextObject>(&object.content)) {
             m_xml.writeStartElement(QStringLiteral("text"));
             writeBox(object);
-            m_xml.writeAttribute(QStringLiteral("font-family"), text->font.family);
-            m_xml.writeAttribute(QStringLiteral("font-size"), number(text->font.sizePt));
-            m_xml.writeAttribute(QStringLiteral("bold"), boolText(text->font.bold));
-            m_xml.writeAttribute(QStringLiteral("italic"), boolText(text->font.italic));
-            m_xml.writeAttribute(QStringLiteral("underline"), boolText(text->font.underline));
-            m_xml.writeAttribute(QStringLiteral("color"), colorText(text->font.color));
-            m_xml.writeAttribute(QStringLiteral("h-align"), enumName(kHAlignNames, text->hAlign));
-            m_xml.writeAttribute(QStringLiteral("v-align"), enumName(kVAlignNames, text->vAlign));
-            m_xml.writeAttribute(QStringLiteral("word-wrap"), boolText(text->wordWrap));
+            attribute(QStringLiteral("font-family"), text->font.family);
+            attribute(QStringLiteral("font-size"), number(text->font.sizePt));
+            attribute(QStringLiteral("bold"), boolText(text->font.bold));
+            attribute(QStringLiteral("italic"), boolText(text->font.italic));
+            attribute(QStringLiteral("underline"), boolText(text->font.underline));
+            attribute(QStringLiteral("color"), colorText(text->font.color));
+            attribute(QStringLiteral("h-align"), enumName(kHAlignNames, text->hAlign));
+            attribute(QStringLiteral("v-align"), enumName(kVAlignNames, text->vAlign));
+            attribute(QStringLiteral("word-wrap"), boolText(text->wordWrap));
             m_xml.writeEmptyElement(QStringLiteral("frame"));
-            m_xml.writeAttribute(QStringLiteral("left"), boolText(text->frame.left));
-            m_xml.writeAttribute(QStringLiteral("top"), boolText(text->frame.top));
-            m_xml.writeAttribute(QStringLiteral("right"), boolText(text->frame.right));
-            m_xml.writeAttribute(QStringLiteral("bottom"), boolText(text->frame.bottom));
-            m_xml.writeAttribute(QStringLiteral("width"), number(text->frame.widthMm));
-            m_xml.writeAttribute(QStringLiteral("color"), colorText(text->frame.color));
-            m_xml.writeTextElement(QStringLiteral("content"), text->text);
+            attribute(QStringLiteral("left"), boolText(text->frame.left));
+            attribute(QStringLiteral("top"), boolText(text->frame.top));
+            attribute(QStringLiteral("right"), boolText(text->frame.right));
+            attribute(QStringLiteral("bottom"), boolText(text->frame.bottom));
+            attribute(QStringLiteral("width"), number(text->frame.widthMm));
+            attribute(QStringLiteral("color"), colorText(text->frame.color));
+            textElement(QStringLiteral("content"), text->text);
             m_xml.writeEndElement();
         } else if (const auto* barcode = std::get_if<BarcodeObject>(&object.content)) {
             const BarcodeStyle& style = barcode->style;
             m_xml.writeStartElement(QStringLiteral("barcode"));
             writeBox(object);
-            m_xml.writeAttribute(QStringLiteral("symbology"), symbologyName(style.symbology));
-            m_xml.writeAttribute(QStringLiteral("show-text"), boolText(style.showText));
-            m_xml.writeAttribute(QStringLiteral("font-family"), style.textFont.family());
+            attribute(QStringLiteral("symbology"), symbologyName(style.symbology));
+            attribute(QStringLiteral("show-text"), boolText(style.showText));
+            attribute(QStringLiteral("font-family"), style.textFont.family());
             if (style.textFont.pixelSize() > 0) {
-                m_xml.writeAttribute(QStringLiteral("font-pixel-size"),
-                                     QString::number(style.textFont.pixelSize()));
+                attribute(QStringLiteral("font-pixel-size"), QString::number(style.textFont.pixelSize()));
             } else {
-                m_xml.writeAttribute(QStringLiteral("font-size"), number(style.textFont.pointSizeF()));
+                attribute(QStringLiteral("font-size"), number(style.textFont.pointSizeF()));
             }
-            m_xml.writeAttribute(QStringLiteral("bold"), boolText(style.textFont.bold()));
-            m_xml.writeAttribute(QStringLiteral("italic"), boolText(style.textFont.italic()));
-            m_xml.writeAttribute(QStringLiteral("rotation"), QString::number(style.rotationDeg));
-            m_xml.writeAttribute(QStringLiteral("wide-to-narrow"), number(style.wideToNarrow));
-            m_xml.writeAttribute(QStringLiteral("zoom"), number(style.zoom));
-            m_xml.writeAttribute(QStringLiteral("auto-size"), boolText(style.autoSize));
-            m_xml.writeAttribute(QStringLiteral("sample-text"), barcode->sampleText);
-            m_xml.writeTextElement(QStringLiteral("data"), barcode->data);
+            attribute(QStringLiteral("bold"), boolText(style.textFont.bold()));
+            attribute(QStringLiteral("italic"), boolText(style.textFont.italic()));
+            attribute(QStringLiteral("rotation"), QString::number(style.rotationDeg));
+            attribute(QStringLiteral("wide-to-narrow"), number(style.wideToNarrow));
+            attribute(QStringLiteral("zoom"), number(style.zoom));
+            attribute(QStringLiteral("auto-size"), boolText(style.autoSize));
+            attribute(QStringLiteral("sample-text"), barcode->sampleText);
+            textElement(QStringLiteral("data"), barcode->data);
             m_xml.writeEndElement();
         } else if (const auto* line = std::get_if<LineObject>(&object.content)) {
             m_xml.writeEmptyElement(QStringLiteral("line"));
             writeBox(object);
-            m_xml.writeAttribute(QStringLiteral("line-width"), number(line->widthMm));
-            m_xml.writeAttribute(QStringLiteral("color"), colorText(line->color));
+            attribute(QStringLiteral("line-width"), number(line->widthMm));
+            attribute(QStringLiteral("color"), colorText(line->color));
         } else if (const auto* rect = std::get_if<RectObject>(&object.content)) {
             m_xml.writeEmptyElement(QStringLiteral("rect"));
             writeBox(object);
-            m_xml.writeAttribute(QStringLiteral("line-width"), number(rect->lineWidthMm));
-            m_xml.writeAttribute(QStringLiteral("line-color"), colorText(rect->lineColor));
-            m_xml.writeAttribute(QStringLiteral("fill-color"), colorText(rect->fillColor));
+            attribute(QStringLiteral("line-width"), number(rect->lineWidthMm));
+            attribute(QStringLiteral("line-color"), colorText(rect->lineColor));
+            attribute(QStringLiteral("fill-color"), colorText(rect->fillColor));
         } else if (const auto* picture = std::get_if<PictureObject>(&object.content)) {
             m_xml.writeStartElement(QStringLiteral("picture"));
             writeBox(object);
-            m_xml.writeAttribute(QStringLiteral("keep-aspect"), boolText(picture->keepAspect));
+            attribute(QStringLiteral("keep-aspect"), boolText(picture->keepAspect));
             m_xml.writeCharacters(QString::fromLatin1(picture->imageData.toBase64()));
             m_xml.writeEndElement();
         }
     }
 
     QXmlStreamWriter m_xml;
+    /// What is being written, for the message about a character XML cannot hold.
+    QString m_where;
 };
 
 class Reader
@@ -628,8 +706,15 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
 
 void Report::saveToFile(const QString& path)
 {
+    QByteArray xml;
+    try {
+        xml = templateToXml(*this);
+    } catch (const TemplateError& e) {
+        throw TemplateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromUtf8(e.what())), path);
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(templateToXml(*this)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) < 0 || !file.commit()) {
         throw TemplateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()),
                             path);
     }

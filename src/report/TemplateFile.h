@@ -12,7 +12,12 @@ namespace lbl::report {
 /// as this program understands them, with a listed warning.
 inline constexpr int kTemplateFormatVersion = 1;
 
-/// The whole template as UTF-8 XML. The file name is not part of it.
+/// The whole template as UTF-8 XML. The file name is not part of it. Carriage returns and tabs are
+/// written as character references where XML would otherwise turn them into other white space, so
+/// reading gives back exactly the same text. Throws TemplateError (with an empty file name), e.g.
+/// `Object "Memo1" holds the character U+0001, which a template file cannot hold.`, when a text holds a
+/// character XML 1.0 cannot hold: a control character other than tab, line feed and carriage return,
+/// a lone surrogate, U+FFFE or U+FFFF.
 QByteArray templateToXml(const Report& report);
 
 /// Clears `report` and reads the template in `xml` into it; the file name is left empty. Every

@@ -121,6 +121,8 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void cannotSave();
+    void unwritableCharacter_data();
+    void unwritableCharacter();
     void oversizedFile();
     void examples_data();
     void examples();
@@ -132,6 +134,18 @@ void TstTemplateFile::roundTrip_data()
     QTest::newRow("every object and option") << everything();
     QTest::newRow("built-in sample") << sampleReport();
     QTest::newRow("cleared report") << Report();
+
+    // XML reads a written carriage return, alone or before a line feed, as a line feed.
+    Report returns = sampleReport();
+    returns.script = QStringLiteral("a\r\nb\r");
+    returns.printOptions.printerName = QStringLiteral("Zebra\r\n\t203");
+    Band& band = returns.pages[0].bands[0];
+    band.name = QStringLiteral("\tMaster\r\n");
+    std::get<TextObject>(band.objects[0].content).text = QStringLiteral("\r\n\tindented\rline");
+    auto& code = std::get<BarcodeObject>(band.objects[2].content);
+    code.data = QStringLiteral("[rptDBDataset1.\"TXM000\"]\r");
+    code.sampleText = QStringLiteral("1\r2\t3");
+    QTest::newRow("carriage returns and tabs") << returns;
 }
 
 void TstTemplateFile::roundTrip()
@@ -318,6 +332,60 @@ void TstTemplateFile::cannotSave()
     Report report = sampleReport();
     QVERIFY_THROWS_EXCEPTION(TemplateError, report.saveToFile(path));
     QVERIFY(report.fileName.isEmpty());
+}
+
+void TstTemplateFile::unwritableCharacter_data()
+{
+    QTest::addColumn<Report>("report");
+    QTest::addColumn<QString>("reason");
+
+    Report nul = sampleReport();
+    std::get<TextObject>(nul.pages[0].bands[0].objects[0].content).text =
+        QStringLiteral("a") + QChar(0) + "b";
+    QTest::newRow("NUL in a text") << nul
+                                   << "Object \"Memo1\" holds the character U+0000, which a template file "
+                                      "cannot hold.";
+    Report control = sampleReport();
+    control.pages[0].bands[0].objects[2].name = QStringLiteral("Bar\x01");
+    QTest::newRow("U+0001 in an object's name")
+        << control << "Object \"Bar\uFFFD\" holds the character U+0001, which a template file cannot hold.";
+    Report surrogate = sampleReport();
+    surrogate.script = QStringLiteral("x") + QChar(0xD800);
+    QTest::newRow("lone surrogate in the script")
+        << surrogate << "The script holds the character U+D800, which a template file cannot hold.";
+    Report printer = sampleReport();
+    printer.printOptions.printerName = QStringLiteral("Zebra") + QChar(0xFFFF);
+    QTest::newRow("U+FFFF in the printer name")
+        << printer << "The printer name holds the character U+FFFF, which a template file cannot hold.";
+}
+
+// A character XML cannot hold is refused by name instead of being dropped from the file unseen; what
+// was on disk stays.
+void TstTemplateFile::unwritableCharacter()
+{
+    QFETCH(Report, report);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.lbt"));
+    Report before = sampleReport();
+    before.saveToFile(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    file.close();
+
+    report.fileName = dir.filePath(QStringLiteral("earlier.lbt"));
+    try {
+        report.saveToFile(path);
+        QFAIL("no exception");
+    } catch (const TemplateError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        QCOMPARE(e.fileName(), path);
+    }
+    QCOMPARE(report.fileName, dir.filePath(QStringLiteral("earlier.lbt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), onDisk);
 }
 
 void TstTemplateFile::examples_data()
