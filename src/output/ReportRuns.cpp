@@ -29,7 +29,8 @@ void selectSlot(const OutputContext& context, const QString& slotKey)
     context.engine->dataLink().setSource(context.dsTmp);
     context.engine->loadFromFile(QString());
     const QString path = context.readSetting(section, slotKey, QString());
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    // A folder, a device or a broken link at the path is no template: the report stays cleared.
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
         context.engine->loadFromFile(path);
     }
     runReport(context, modePreview);

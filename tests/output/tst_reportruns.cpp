@@ -13,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace lbl;
 
@@ -36,6 +40,35 @@ report::Report labelTemplate(const QString& text)
     r.pages.append(page);
     return r;
 }
+
+// Takes every file descriptor the process may open, under a lowered limit, until destroyed.
+class NoFreeDescriptors
+{
+public:
+    NoFreeDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit low = m_saved;
+        low.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, 1024);
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+            m_taken.push_back(fd);
+        }
+    }
+    ~NoFreeDescriptors()
+    {
+        for (const int fd : m_taken) {
+            ::close(fd);
+        }
+        setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_taken;
+};
 
 } // namespace
 
@@ -145,6 +178,7 @@ void TstReportRuns::selectSlot_data()
     QTest::newRow("key missing") << "<none>" << false;
     QTest::newRow("key empty") << "" << false;
     QTest::newRow("file gone") << "/no/such/label.lbt" << false;
+    QTest::newRow("a folder") << "<folder>" << false;
 }
 
 void TstReportRuns::selectSlot()
@@ -155,6 +189,9 @@ void TstReportRuns::selectSlot()
     const QString path = writeTemplate("slot.lbt", "[rptDBDataset1.\"SPMC00\"]");
     if (stored == "<tpl>") {
         stored = path;
+    } else if (stored == "<folder>") {
+        stored = m_dir->filePath("a-folder.lbt");
+        QVERIFY(QDir().mkpath(stored));
     }
     if (stored != "<none>") {
         m_settings.insert("LAB_BQTM02", stored);
@@ -177,15 +214,20 @@ void TstReportRuns::selectSlot()
 
 void TstReportRuns::unopenableTemplate()
 {
-    const QString folder = m_dir->filePath("a-folder.lbt");
-    QVERIFY(QDir().mkpath(folder));
-    m_settings.insert("LAB_BQTM01", folder);
-    try {
-        output::selectSlot(context(), "LAB_BQTM01");
-        QFAIL("no error");
-    } catch (const report::TemplateError& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).startsWith("Cannot open file \"" + folder + "\". "), e.what());
+    const QString path = writeTemplate("slot.lbt", "[rptDBDataset1.\"SPMC00\"]");
+    m_settings.insert("LAB_BQTM01", path);
+    QString error;
+    {
+        // The file is there but cannot be opened: the process has no file descriptor left (file
+        // permissions would not stop a test run as root).
+        const NoFreeDescriptors full;
+        try {
+            output::selectSlot(context(), "LAB_BQTM01");
+        } catch (const report::TemplateError& e) {
+            error = QString::fromUtf8(e.what());
+        }
     }
+    QVERIFY2(error.startsWith("Cannot open file \"" + path + "\". "), qPrintable(error));
     QVERIFY(m_engine->report().fileName.isEmpty());
     QVERIFY(m_engine->report().pages.isEmpty());
 }
