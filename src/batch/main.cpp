@@ -234,7 +234,7 @@ int usage(const char* only)
                     .arg(QLatin1String(command.name), QLatin1String(command.arguments));
     }
     write(stderr, text);
-    return 2;
+    return 1;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // labelprint-batch records: the imported records as escaped tab-separated text, errors as the window shows
-// them.
+// them; render and print of a template over a workbook.
+#include "common/CupsServer.h"
 #include "common/PdfTools.h"
 
 #include <QProcess>
@@ -50,6 +51,8 @@ private slots:
     void failures_data();
     void failures();
     void render();
+    void print_data();
+    void print();
 };
 
 void TstBatch::records_data()
@@ -90,13 +93,16 @@ void TstBatch::failures_data()
     QTest::newRow("closing parenthesis is below the full stop")
         << QStringList{"records", fixture("import_error_header.xls")} << 1
         << QByteArray("Could not convert variant of type (Error) into type (String)\n");
-    QTest::newRow("no command") << QStringList{} << 2
+    QTest::newRow("no command") << QStringList{} << 1
                                 << QByteArray(
                                        "usage:\n  labelprint-batch records WORKBOOK\n"
                                        "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
                                        "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME]\n");
     QTest::newRow("missing workbook argument")
-        << QStringList{"records"} << 2 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
+        << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
+    QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
+                                    << QByteArray("usage:\n  labelprint-batch print TEMPLATE WORKBOOK "
+                                                  "[--printer NAME]\n");
 }
 
 void TstBatch::failures()
@@ -127,6 +133,48 @@ void TstBatch::render()
         runBatch({"render", dir.filePath("none.lbt"), fixture("import_twenty.xls"), "-o", pdf});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.startsWith("Cannot open file \""), missing.err.constData());
+}
+
+void TstBatch::print_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); ///< a fragment of standard error; empty: nothing at all
+
+    QTest::newRow("queue takes the job") << "Labels" << 0 << "";
+    QTest::newRow("queue rejects jobs") << "Refusing" << 1 << "does not accept jobs: Out of labels";
+}
+
+// Through a private CUPS scheduler: one page per record on the named queue, or the queue's refusal on
+// standard error and nothing printed.
+void TstBatch::print()
+{
+    QFETCH(QString, printer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    lbl::test::CupsServer server;
+    LBL_START_CUPS(server);
+    QVERIFY2(server.addFileQueue(printer), qPrintable(server.errorString()));
+    if (exitCode != 0) {
+        QVERIFY2(server.reject(printer, QStringLiteral("Out of labels")), qPrintable(server.errorString()));
+    }
+    const Run run = runBatch(
+        {"print", fixture("window_name_label.lbt"), fixture("import_twenty.xls"), "--printer", printer});
+    QVERIFY2(server.waitForJobs(), qPrintable(server.errorString()));
+    const QString shown = QString::fromUtf8(run.err);
+    QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.contains(err), qPrintable(shown));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+
+    const QStringList files = server.outputFiles(printer);
+    if (exitCode != 0) {
+        QCOMPARE(files, QStringList());
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(lbl::test::pdfInfo(files.first()).pages, 20);
+    QCOMPARE(lbl::test::pdfText(files.first(), 20).trimmed(), QString::fromUtf8("商品20"));
 }
 
 QTEST_GUILESS_MAIN(TstBatch)
