@@ -10,14 +10,6 @@
 
 namespace lbl::app {
 
-/// The caption of every message box: the program file's name up to its first dot, its first letter
-/// upper case and every later letter lower case ("labelprint" -> "Labelprint").
-QString applicationTitle(const QString& programFilePath);
-
-/// The standard error box's text: the message, plus a full stop when its last character's code is
-/// above that of the full stop.
-QString errorBoxText(const QString& message);
-
 /// Runs a handler and shows anything it throws in the standard error box; nothing escapes.
 class ErrorGuard
 {

@@ -33,6 +33,14 @@ QString applicationTitle()
     return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + QLatin1Char('.');
+    }
+    return message;
+}
+
 void QtMessageBoxes::showError(const QString& title, const QString& text)
 {
     QMessageBox::critical(owner(), title, text, QMessageBox::Ok);

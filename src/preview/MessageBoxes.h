@@ -42,4 +42,8 @@ QString applicationTitle(const QString& programFilePath);
 /// applicationTitle() of the running program (QCoreApplication::applicationFilePath()).
 QString applicationTitle();
 
+/// The standard error box's text: the message, plus a full stop when its last character's code is
+/// above that of the full stop.
+QString errorBoxText(const QString& message);
+
 } // namespace lbl::preview

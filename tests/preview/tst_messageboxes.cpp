@@ -1,9 +1,10 @@
-// The caption every message box carries.
+// The caption every message box carries, and the standard error box's text.
 #include "preview/MessageBoxes.h"
 
 #include <QTest>
 
 using lbl::preview::applicationTitle;
+using lbl::preview::errorBoxText;
 
 class TstMessageBoxes : public QObject
 {
@@ -13,6 +14,8 @@ private slots:
     void title_data();
     void title();
     void titleOfThisProgram();
+    void boxText_data();
+    void boxText();
 };
 
 void TstMessageBoxes::title_data()
@@ -42,6 +45,36 @@ void TstMessageBoxes::title()
 void TstMessageBoxes::titleOfThisProgram()
 {
     QCOMPARE(applicationTitle(), QStringLiteral("Tst_messageboxes"));
+}
+
+void TstMessageBoxes::boxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a full stop") << "Invalid argument"
+                                             << "Invalid argument.";
+    QTest::newRow("full stop itself stays single") << "Done."
+                                                   << "Done.";
+    QTest::newRow("slash (code 47) gets one") << "/a/b/"
+                                              << "/a/b/.";
+    QTest::newRow("hyphen (code 45) gets none") << "a -"
+                                                << "a -";
+    QTest::newRow("closing quote (code 34) gets none") << "Cannot open file \"x\""
+                                                       << "Cannot open file \"x\"";
+    QTest::newRow("closing parenthesis (code 41) gets none") << "(x)"
+                                                             << "(x)";
+    QTest::newRow("closing square bracket gets one") << "[x]"
+                                                     << "[x].";
+    QTest::newRow("chinese gets one") << QString::fromUtf8("打印机") << QString::fromUtf8("打印机.");
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+}
+
+void TstMessageBoxes::boxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(message), shown);
 }
 
 QTEST_GUILESS_MAIN(TstMessageBoxes)
