@@ -37,16 +37,6 @@ void write(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
-// The text the window's error box shows: the message, with a full stop after a last character
-// above '.'.
-QString errorText(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.') {
-        return message + QLatin1Char('.');
-    }
-    return message;
-}
-
 QString escaped(const QString& text)
 {
     QString out;
@@ -102,7 +92,7 @@ int printRecords(const QStringList& arguments)
 class StderrBoxes : public lbl::preview::MessageBoxes
 {
 public:
-    void showError(const QString&, const QString& text) override { say(errorText(text)); }
+    void showError(const QString&, const QString& text) override { say(lbl::preview::errorBoxText(text)); }
     void showPlain(const QString&, const QString& text) override { say(text); }
     void showEngineErrors(const QString&, const QStringList& errors) override
     {
@@ -276,7 +266,7 @@ int main(int argc, char** argv)
         try {
             return command.run(arguments);
         } catch (const std::exception& e) {
-            write(stderr, errorText(QString::fromUtf8(e.what())) + QLatin1Char('\n'));
+            write(stderr, lbl::preview::errorBoxText(QString::fromUtf8(e.what())) + QLatin1Char('\n'));
             return 1;
         }
     }
