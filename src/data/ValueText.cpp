@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -38,6 +39,80 @@ QString currencyText(double value, const QLocale& locale)
     return text;
 }
 
+struct FormatField
+{
+    QChar letter;
+    qsizetype at = 0;
+    qsizetype length = 0;
+};
+
+// The fields of a QLocale format (runs of one letter), outside its quoted literals.
+QVarLengthArray<FormatField, 8> formatFields(const QString& format)
+{
+    QVarLengthArray<FormatField, 8> fields;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype length = 1;
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && c.isLetter()) {
+            while (i + length < format.size() && format[i + length] == c) {
+                ++length;
+            }
+            fields.append({c, i, length});
+        }
+        i += length;
+    }
+    return fields;
+}
+
+// The short date with its year in four digits: a label outlives a two-digit century.
+QString dateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    const auto fields = formatFields(format);
+    for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
+        if (it->letter == u'y' && it->length == 2) {
+            format.insert(it->at, QStringLiteral("yy"));
+        }
+    }
+    return format;
+}
+
+// The short time with seconds, after the minutes and with the separator that precedes them. Where that
+// separator is a word, the long time without its time zone.
+QString timeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    const auto fields = formatFields(format);
+    qsizetype minutes = -1;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        if (fields[k].letter == u's') {
+            return format;
+        }
+        if (fields[k].letter == u'm') {
+            minutes = k;
+        }
+    }
+    if (minutes >= 0) {
+        const qsizetype from = minutes > 0 ? fields[minutes - 1].at + fields[minutes - 1].length : 0;
+        const QString separator = format.mid(from, fields[minutes].at - from);
+        if (!separator.contains(u'\'')) {
+            return format.insert(fields[minutes].at + fields[minutes].length,
+                                 separator + QStringLiteral("ss"));
+        }
+    }
+    QString longFormat = locale.timeFormat(QLocale::LongFormat);
+    const auto longFields = formatFields(longFormat);
+    for (auto it = longFields.crbegin(); it != longFields.crend(); ++it) {
+        if (it->letter == u't') {
+            longFormat.remove(it->at, it->length);
+        }
+    }
+    return longFormat.remove(QStringLiteral("()")).remove(QStringLiteral("[]")).simplified();
+}
+
 QString dateTimeText(double days, const QLocale& locale)
 {
     if (!std::isfinite(days) || std::fabs(days) > maxDays) {
@@ -52,13 +127,13 @@ QString dateTimeText(double days, const QLocale& locale)
     }
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay));
     if (day == 0) {
-        return locale.toString(time, QLocale::ShortFormat);
+        return locale.toString(time, timeFormat(locale));
     }
-    QString date = locale.toString(QDate(1899, 12, 30).addDays(day), QLocale::ShortFormat);
+    QString date = locale.toString(QDate(1899, 12, 30).addDays(day), dateFormat(locale));
     if (msOfDay == 0) {
         return date;
     }
-    return date + QLatin1Char(' ') + locale.toString(time, QLocale::ShortFormat);
+    return date + QLatin1Char(' ') + locale.toString(time, timeFormat(locale));
 }
 
 } // namespace

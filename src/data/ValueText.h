@@ -16,9 +16,9 @@ namespace lbl::data {
 ///   decimal separator, no thousands separator, exponent form ("1.5E-6", "1.23456789012346E17")
 ///   when the magnitude is at least 10^15 or below 0.00001;
 /// - currency as its number rounded to four decimals, trailing zeros dropped;
-/// - dates, date-times and times with the locale's QLocale::ShortFormat date and time formats: the
-///   date alone when the time is midnight, the time alone when the date part is 0 (1899-12-30),
-///   otherwise the date, a space and the time;
+/// - dates, date-times and times in the locale's short date format with a four-digit year and its
+///   short time format with seconds: the date alone when the time is midnight, the time alone when
+///   the date part is 0 (1899-12-30), otherwise the date, a space and the time;
 /// - booleans "True" or "False".
 /// Empty cells and error values have no text: std::nullopt.
 std::optional<QString> valueText(const sheet::Cell& cell, const QLocale& locale);

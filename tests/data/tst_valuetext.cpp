@@ -51,6 +51,7 @@ Cell error(quint8 code)
 
 const QLocale c = QLocale::c();
 const QLocale german(QLocale::German, QLocale::Germany);
+const QLocale us(QLocale::English, QLocale::UnitedStates);
 
 } // namespace
 
@@ -108,17 +109,37 @@ void TstValueText::text_data()
     QTest::newRow("currency whole") << c << currency(88.0) << some("88");
     QTest::newRow("currency 13 digits") << c << currency(6901234567892.0) << some("6901234567892");
 
-    QTest::newRow("date") << german << make(CellType::Date, 45000) << some("15.03.23");
+    // The locale's short formats, with four-digit years and with seconds.
+    QTest::newRow("date") << german << make(CellType::Date, 45000) << some("15.03.2023");
     QTest::newRow("date c") << c << make(CellType::Date, 45000) << some("15 Mar 2023");
-    QTest::newRow("datetime") << german << make(CellType::DateTime, 45000.75) << some("15.03.23 18:00");
+    QTest::newRow("datetime") << german << make(CellType::DateTime, 45000.75) << some("15.03.2023 18:00:00");
     QTest::newRow("datetime c") << c << make(CellType::DateTime, 45000.5 + 7.0 / 86400)
                                 << some("15 Mar 2023 12:00:07");
-    QTest::newRow("datetime at midnight") << german << make(CellType::DateTime, 45001) << some("16.03.23");
-    QTest::newRow("date with a time") << german << make(CellType::Date, 45000.25) << some("15.03.23 06:00");
-    QTest::newRow("time") << german << make(CellType::Time, 0.75) << some("18:00");
+    QTest::newRow("datetime at midnight") << german << make(CellType::DateTime, 45001) << some("16.03.2023");
+    QTest::newRow("date with a time")
+        << german << make(CellType::Date, 45000.25) << some("15.03.2023 06:00:00");
+    QTest::newRow("time") << german << make(CellType::Time, 0.75) << some("18:00:00");
     QTest::newRow("time c") << c << make(CellType::Time, 0.5 + 61.0 / 86400) << some("12:01:01");
     QTest::newRow("time midnight") << c << make(CellType::Time, 0) << some("00:00:00");
-    QTest::newRow("date 1900") << german << make(CellType::Date, 2) << some("01.01.00");
+    QTest::newRow("date 1900") << german << make(CellType::Date, 2) << some("01.01.1900");
+    QTest::newRow("us date keeps its century") << us << make(CellType::Date, 61) << some("3/1/1900");
+    QTest::newRow("us first second") << us << make(CellType::Time, 1.0 / 86400) << some("12:00:01 AM");
+    QTest::newRow("us datetime") << us << make(CellType::DateTime, 45000.5 + 7.0 / 86400)
+                                 << some("3/15/2023 12:00:07 PM");
+    QTest::newRow("chinese datetime")
+        << QLocale(QLocale::Chinese, QLocale::China) << make(CellType::DateTime, 45000.75 + 5.0 / 86400)
+        << some("2023/3/15 18:00:05");
+    QTest::newRow("korean date, year first") << QLocale(QLocale::Korean, QLocale::SouthKorea)
+                                             << make(CellType::Date, 45000) << some("2023. 3. 15.");
+    QTest::newRow("finnish time keeps its separator")
+        << QLocale(QLocale::Finnish, QLocale::Finland) << make(CellType::Time, 0.75 + 5.0 / 86400)
+        << some("18.00.05");
+    QTest::newRow("bulgarian time, word after")
+        << QLocale(QLocale::Bulgarian, QLocale::Bulgaria) << make(CellType::Time, 0.75 + 5.0 / 86400)
+        << some("18:00:05 ч.");
+    QTest::newRow("canadian french time, word between")
+        << QLocale(QLocale::French, QLocale::Canada) << make(CellType::Time, 0.75 + 5.0 / 86400)
+        << some("18 h 00 min 05 s");
 
     QTest::newRow("true") << c << boolean(true) << some("True");
     QTest::newRow("false") << german << boolean(false) << some("False");
