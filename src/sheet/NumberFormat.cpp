@@ -202,6 +202,8 @@ FormatClass builtinFormatClass(int formatIndex)
     case 45:
     case 46:
     case 47:
+    case 55: // Chinese morning/afternoon times, like 34 and 35
+    case 56:
         return FormatClass::Time;
     case 22:
         return FormatClass::DateTime;

@@ -15,7 +15,7 @@ enum class FormatClass { Number, Currency, Date, DateTime, Time };
 FormatClass classifyFormat(QStringView format);
 
 /// Class of a built-in format number, used when the workbook does not spell that format out.
-/// Unknown numbers are Number.
+/// The East Asian numbers (27-36, 50-58) have their Chinese meaning. Unknown numbers are Number.
 FormatClass builtinFormatClass(int formatIndex);
 
 } // namespace lbl::sheet

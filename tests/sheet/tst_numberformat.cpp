@@ -101,6 +101,8 @@ void TstNumberFormat::builtin_data()
     QTest::newRow("44 accounting currency") << 44 << FormatClass::Currency;
     QTest::newRow("46 elapsed") << 46 << FormatClass::Time;
     QTest::newRow("49 text") << 49 << FormatClass::Number;
+    QTest::newRow("55 chinese time, morning or afternoon") << 55 << FormatClass::Time;
+    QTest::newRow("56 chinese time with seconds, morning or afternoon") << 56 << FormatClass::Time;
     QTest::newRow("57 east asian date") << 57 << FormatClass::Date;
     QTest::newRow("164 first custom") << 164 << FormatClass::Number;
 }
