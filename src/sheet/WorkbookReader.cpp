@@ -507,9 +507,12 @@ void Reader::addNumber(std::vector<StoredCell>& cells, const char* p, double val
         cell.type = format == FormatClass::Date       ? CellType::Date
                     : format == FormatClass::DateTime ? CellType::DateTime
                                                       : CellType::Time;
-        // Serials count from 1900-01-00 with a phantom 1900-02-29, or from 1904-01-01.
+        // Serials count from 1900-01-00 with a phantom 1900-02-29, or from 1904-01-01. A time of day
+        // alone carries no date in either system.
         if (m_date1904) {
-            value += 1462;
+            if (format != FormatClass::Time || value < 0 || value >= 1) {
+                value += 1462;
+            }
         } else if (value >= 1 && value < 60) {
             value += 1;
         }

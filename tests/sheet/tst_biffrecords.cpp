@@ -131,6 +131,8 @@ private slots:
     void cells();
     void activeSheetAndDateSystem_data();
     void activeSheetAndDateSystem();
+    void timeOfDay_data();
+    void timeOfDay();
 };
 
 void TstBiffRecords::continuedStrings_data()
@@ -312,6 +314,27 @@ void TstBiffRecords::activeSheetAndDateSystem()
     QCOMPARE(book.activeSheet, activeIndex);
     QCOMPARE(book.sheets.at(size_t(activeIndex))->name(), QString("S%1").arg(activeIndex));
     QCOMPARE(canonical(book.sheets.at(size_t(activeIndex))->cell(1, 1)).at(1), date);
+}
+
+void TstBiffRecords::timeOfDay_data()
+{
+    QTest::addColumn<QByteArray>("globals");
+    QTest::addColumn<double>("serial");
+
+    QTest::newRow("1904 system, noon") << record(0x0022, le16(1)) << 0.5;
+    QTest::newRow("1904 system, midnight") << record(0x0022, le16(1)) << 0.0;
+}
+
+void TstBiffRecords::timeOfDay()
+{
+    QFETCH(QByteArray, globals);
+    QFETCH(double, serial);
+    // A time of day has no date part, whichever day the serials count from.
+    const QByteArray cell = record(0x0203, at(0, 0, XfTime) + le64(serial));
+    const WorkbookContents book = readWorkbookStream(stream(globals, {cell}), "test.xls");
+    const Cell value = book.sheets.at(0)->cell(1, 1);
+    QCOMPARE(value.type, CellType::Time);
+    QCOMPARE(value.number, serial);
 }
 
 QTEST_GUILESS_MAIN(TstBiffRecords)
