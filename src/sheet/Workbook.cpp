@@ -62,12 +62,21 @@ private:
 
 std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
 {
-    const QString shownName = QFileInfo(fileName).fileName();
+    const QFileInfo info(fileName);
+    const QString shownName = info.fileName().isEmpty() ? fileName : info.fileName();
+    // A device never ends, a pipe blocks on opening, a folder holds no bytes: only a regular file can
+    // be a workbook.
+    if (info.exists() && !info.isFile()) {
+        throw ImportError(
+            shownName,
+            QStringLiteral("not a regular file (a folder, device or pipe cannot be read as a workbook)"));
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ImportError(shownName, QStringLiteral("cannot be opened: %1").arg(file.errorString()));
     }
-    const QByteArray data = file.readAll();
+    // No more than the size the file had when opened, whatever it turns into while being read.
+    const QByteArray data = file.read(file.size());
     file.close();
     if (data.isEmpty()) {
         throw ImportError(shownName, QStringLiteral("not a workbook (the file is empty)"));

@@ -76,7 +76,7 @@ public:
 class Workbook
 {
 public:
-    /// Reads the whole workbook; throws ImportError.
+    /// Reads the whole workbook; throws ImportError, also for anything but a regular file.
     static std::unique_ptr<Workbook> open(const QString& fileName);
 
     virtual ~Workbook() = default;

@@ -3,6 +3,7 @@
 #include "sheet/Workbook.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace lbl::sheet;
 using lbl::sheet::test::canonical;
@@ -77,6 +80,8 @@ private slots:
     void fixtures();
     void refused_data();
     void refused();
+    void notRegularFile_data();
+    void notRegularFile();
     void sparseDimensions();
     void longStrings_data();
     void longStrings();
@@ -259,6 +264,39 @@ void TstWorkbook::refused()
         QCOMPARE(e.fileName(), QString("broken.xls"));
         QVERIFY2(e.reason().contains(fragment), qPrintable(e.reason()));
         QVERIFY(QString::fromStdString(e.what()).startsWith("broken.xls: "));
+    }
+}
+
+void TstWorkbook::notRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe without a writer") << "pipe";
+    QTest::newRow("device") << "device";
+}
+
+void TstWorkbook::notRegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath("book.xls");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        path = "/dev/null";
+        if (!QFileInfo::exists(path)) {
+            QSKIP("no null device");
+        }
+    }
+    try {
+        Workbook::open(path);
+        QFAIL("opened something that is not a file");
+    } catch (const ImportError& e) {
+        QCOMPARE(e.fileName(), QFileInfo(path).fileName());
+        QVERIFY2(e.reason().contains("not a regular file"), qPrintable(e.reason()));
     }
 }
 
