@@ -41,6 +41,7 @@ public:
     QString usedRangeAddress() const override;
     Cell cell(qsizetype row, qsizetype column) const override;
     CellGrid values(const QString& reference) const override;
+    qsizetype storedCellCount() const override { return qsizetype(m_cells.size()); }
 
     /// The used range, or std::nullopt when the sheet holds no value.
     std::optional<CellRange> usedRange() const { return m_used; }

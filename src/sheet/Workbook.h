@@ -70,17 +70,20 @@ public:
     /// The values of a range given as "A1:D20" (absolute markers allowed). Throws std::invalid_argument
     /// for a reference that cannot be parsed.
     virtual CellGrid values(const QString& reference) const = 0;
+    /// How many cells the sheet holds in memory: those with a value, never the empty rest of a range.
+    virtual qsizetype storedCellCount() const = 0;
 };
 
 /// An opened workbook. Never writes to the file.
 class Workbook
 {
 public:
-    /// Reads the whole workbook; throws ImportError, also for anything but a regular file.
+    /// Reads the workbook's active sheet; throws ImportError, also for anything but a regular file.
     static std::unique_ptr<Workbook> open(const QString& fileName);
 
     virtual ~Workbook() = default;
     virtual qsizetype sheetCount() const = 0;
+    /// Only the active sheet's cells are read; the other sheets carry their names and hold no cell.
     virtual const Sheet& sheet(qsizetype index) const = 0;
     /// The sheet that was selected when the workbook was saved.
     virtual qsizetype activeSheetIndex() const = 0;

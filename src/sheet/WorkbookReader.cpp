@@ -37,6 +37,8 @@ constexpr quint16 RecFormat = 0x041E;
 constexpr quint16 RecShrFmla = 0x04BC;
 constexpr quint16 RecBof = 0x0809;
 
+constexpr size_t MaxSheets = 65536;
+
 quint16 u16(const char* p)
 {
     return qFromLittleEndian<quint16>(p);
@@ -377,16 +379,19 @@ WorkbookContents Reader::read()
     }
 
     WorkbookContents contents;
-    for (const SheetEntry& entry : m_sheets) {
+    const qsizetype count = qsizetype(m_sheets.size());
+    contents.activeSheet = m_activeTab >= 0 && m_activeTab < count ? m_activeTab : 0;
+    contents.sheets.reserve(m_sheets.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const SheetEntry& entry = m_sheets[static_cast<size_t>(i)];
         std::vector<StoredCell> cells;
-        // Chart sheets and macro modules hold no cells.
-        if (entry.kind == 0 || entry.kind == 1) {
+        // Only the active sheet is imported, so only its cells are read: many entries may name the
+        // same sheet. Chart sheets and macro modules hold no cells.
+        if (i == contents.activeSheet && (entry.kind == 0 || entry.kind == 1)) {
             readSheet(entry, cells);
         }
         contents.sheets.push_back(std::make_unique<StoredSheet>(entry.name, std::move(cells), m_strings));
     }
-    const qsizetype count = qsizetype(contents.sheets.size());
-    contents.activeSheet = m_activeTab >= 0 && m_activeTab < count ? m_activeTab : 0;
     return contents;
 }
 
@@ -421,6 +426,10 @@ void Reader::readGlobals()
         case RecBoundSheet: {
             if (r.length < 7) {
                 tooShort(r);
+            }
+            // Sheets are counted in 16 bits (the active tab, references between sheets).
+            if (m_sheets.size() == MaxSheets) {
+                fail(QStringLiteral("damaged workbook stream: it lists more than %1 sheets").arg(MaxSheets));
             }
             SheetEntry entry;
             entry.offset = u32(p);

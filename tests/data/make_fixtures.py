@@ -5,6 +5,7 @@ import struct
 import sys
 
 import xlwt
+import xlwt.CompoundDoc
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -39,6 +40,43 @@ def long_strings(path):
     book.save(path)
 
 
+def records(stream):
+    """(offset, id, data) of each BIFF record in a workbook stream."""
+    at = 0
+    while at + 4 <= len(stream):
+        rid, length = struct.unpack_from("<HH", stream, at)
+        yield at, rid, stream[at + 4:at + 4 + length]
+        at += 4 + length
+
+
+def many_sheet_entries(path, entries=1000):
+    """One sheet of 1,000 values listed 1,000 times in the sheet index; the last entry is active."""
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Items")
+    sheet.write(0, 0, "Code")
+    sheet.write(0, 1, "Qty")
+    for r in range(1, 500):
+        sheet.write(r, 0, "C%03d" % r)
+        sheet.write(r, 1, r)
+    stream = bytearray(book.get_biff_data())
+    found = [(at, data) for at, rid, data in records(stream) if rid == 0x0085]
+    if len(found) != 1:
+        sys.exit("BOUNDSHEET record not found exactly once")
+    at, data = found[0]
+    sheet_offset, flags = struct.unpack_from("<IH", data)
+    names = [("S%04d" % k).encode() for k in range(1, entries)]
+    extra = sum(4 + 8 + len(name) for name in names)
+    index = [struct.pack("<HHIHBB", 0x0085, 8 + len(name), sheet_offset + extra, flags, len(name), 0) + name
+             for name in names]
+    struct.pack_into("<I", stream, at + 4, sheet_offset + extra)
+    end = at + 4 + len(data)
+    stream[end:end] = b"".join(index)
+    window = [at for at, rid, data in records(stream) if rid == 0x003D]
+    struct.pack_into("<H", stream, window[0] + 4 + 10, entries - 1)
+    xlwt.CompoundDoc.XlsDoc().save(path, bytes(stream))
+
+
 if __name__ == "__main__":
     sparse_dimensions(os.path.join(HERE, "sparse_dimensions.xls"))
     long_strings(os.path.join(HERE, "long_strings.xls"))
+    many_sheet_entries(os.path.join(HERE, "many_sheet_entries.xls"))

@@ -133,6 +133,8 @@ private slots:
     void activeSheetAndDateSystem();
     void timeOfDay_data();
     void timeOfDay();
+    void sheetEntries_data();
+    void sheetEntries();
 };
 
 void TstBiffRecords::continuedStrings_data()
@@ -335,6 +337,56 @@ void TstBiffRecords::timeOfDay()
     const Cell value = book.sheets.at(0)->cell(1, 1);
     QCOMPARE(value.type, CellType::Time);
     QCOMPARE(value.number, serial);
+}
+
+void TstBiffRecords::sheetEntries_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("as many as tabs can count") << 65536 << QString();
+    QTest::newRow("one more") << 65537 << "more than 65536 sheets";
+}
+
+void TstBiffRecords::sheetEntries()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, error);
+    // Every entry of the sheet index names the same sheet of one value; the last tab is active.
+    const QByteArray bof = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    const QByteArray window = record(
+        0x003D, QByteArray(10, '\0') + le16(quint16(std::min(entries, 65536) - 1)) + QByteArray(6, '\0'));
+    const qsizetype entryBytes = 4 + 8 + 1;
+    const quint32 sheetOffset = quint32(bof.size() + window.size() + entries * entryBytes + 4);
+    QByteArray data = bof + window;
+    data.reserve(sheetOffset + 64);
+    for (int i = 0; i < entries; ++i) {
+        data += record(0x0085, le32(sheetOffset) + '\0' + '\0' + '\1' + '\0' + 'S');
+    }
+    data += record(0x000A, {});
+    QCOMPARE(data.size(), qsizetype(sheetOffset));
+    data += record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0'))
+            + record(0x0203, at(0, 0) + le64(7)) + record(0x000A, {});
+
+    if (!error.isEmpty()) {
+        try {
+            readWorkbookStream(data, "test.xls");
+            QFAIL("read a stream that must be refused");
+        } catch (const ImportError& e) {
+            QVERIFY2(e.reason().contains(error), qPrintable(e.reason()));
+        }
+        return;
+    }
+    const WorkbookContents book = readWorkbookStream(data, "test.xls");
+    QCOMPARE(qsizetype(book.sheets.size()), qsizetype(entries));
+    QCOMPARE(book.activeSheet, qsizetype(entries - 1));
+    // The sheet is read once, for the active tab; the other entries are names.
+    qsizetype stored = 0;
+    for (const auto& sheet : book.sheets) {
+        stored += sheet->storedCellCount();
+    }
+    QCOMPARE(stored, 1);
+    QCOMPARE(canonical(book.sheets.back()->cell(1, 1)), (QStringList{"number", "7"}));
 }
 
 QTEST_GUILESS_MAIN(TstBiffRecords)

@@ -83,6 +83,7 @@ private slots:
     void notRegularFile_data();
     void notRegularFile();
     void sparseDimensions();
+    void manySheetEntries();
     void longStrings_data();
     void longStrings();
     void values_data();
@@ -315,6 +316,25 @@ void TstWorkbook::sparseDimensions()
     QCOMPARE(canonical(grid.at(3, 1)), (QStringList{"text", "X-1"}));
     QCOMPARE(canonical(grid.at(3, 2)), (QStringList{"number", "7"}));
     QCOMPARE(sheet.cell(65536, 256).type, CellType::Empty);
+    QCOMPARE(sheet.storedCellCount(), 4);
+}
+
+void TstWorkbook::manySheetEntries()
+{
+    // The sheet index lists one sheet of 1,000 values 1,000 times; the last entry is the active sheet.
+    const auto book = Workbook::open(QStringLiteral(LBL_TEST_DATA "/many_sheet_entries.xls"));
+    QCOMPARE(book->sheetCount(), 1000);
+    QCOMPARE(book->activeSheetIndex(), 999);
+    const Sheet& active = book->activeSheet();
+    QCOMPARE(active.name(), QString("S0999"));
+    QCOMPARE(active.usedRangeAddress(), QString("$A$1:$B$500"));
+    QCOMPARE(canonical(active.cell(500, 1)), (QStringList{"text", "C499"}));
+    QCOMPARE(book->sheet(0).name(), QString("Items"));
+    qsizetype stored = 0;
+    for (qsizetype i = 0; i < book->sheetCount(); ++i) {
+        stored += book->sheet(i).storedCellCount();
+    }
+    QCOMPARE(stored, 1000);
 }
 
 void TstWorkbook::longStrings_data()
