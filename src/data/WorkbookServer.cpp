@@ -27,6 +27,15 @@ public:
         sheet::CellGrid grid;
         try {
             grid = active.values(reference);
+        } catch (const sheet::RangeTooLarge& e) {
+            const bool used = reference == active.usedRangeAddress().remove(QLatin1Char('$'));
+            throw sheet::ImportError(
+                QFileInfo(m_fileName).fileName(),
+                QStringLiteral("sheet \"%1\": %2 %3 too large: %4 cells (at most %5)")
+                    .arg(active.name(), used ? QStringLiteral("used range") : QStringLiteral("range"))
+                    .arg(reference)
+                    .arg(e.cellCount())
+                    .arg(e.limit()));
         } catch (const std::invalid_argument&) {
             throw sheet::ImportError(
                 QFileInfo(m_fileName).fileName(),

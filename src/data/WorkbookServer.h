@@ -8,7 +8,7 @@
 namespace lbl::data {
 
 /// A server that opens workbooks with sheet::Workbook::open. A reference the active sheet cannot
-/// parse is refused with sheet::ImportError.
+/// parse, or one of more cells than it hands out at once, is refused with sheet::ImportError.
 std::unique_ptr<SpreadsheetServer> startWorkbookServer();
 
 /// The factory the program passes to importWorkbook(): startWorkbookServer.

@@ -105,14 +105,19 @@ CellGrid StoredSheet::values(const QString& reference) const
     if (!range) {
         throw std::invalid_argument("not a cell reference: " + reference.toStdString());
     }
-    if (range->rowCount() * range->columnCount() > MaxGridCells) {
-        throw std::invalid_argument("range too large to fetch at once: " + reference.toStdString());
+    const qsizetype positions = range->rowCount() * range->columnCount();
+    if (positions > MaxGridCells) {
+        throw RangeTooLarge(reference, positions, MaxGridCells);
     }
     CellGrid grid(range->rowCount(), range->columnCount());
     StoredCell probe;
     probe.row = quint32(range->firstRow - 1);
     probe.column = quint16(std::min<qsizetype>(range->firstColumn - 1, 0xFFFF));
     auto it = std::lower_bound(m_cells.begin(), m_cells.end(), probe, keyLess);
+    // The cells of the range's rows, at most one per position, are as many as the grid will hold.
+    probe.row = quint32(range->lastRow);
+    probe.column = 0;
+    grid.reserve(std::min(positions, qsizetype(std::lower_bound(it, m_cells.end(), probe, keyLess) - it)));
     const qsizetype firstColumn0 = range->firstColumn - 1;
     const qsizetype lastColumn0 = range->lastColumn - 1;
     const qsizetype lastRow0 = range->lastRow - 1;

@@ -28,7 +28,7 @@ struct StoredCell
 };
 
 /// A Sheet over stored cells. values() refuses ranges of more than MaxGridCells cells with
-/// std::invalid_argument, so no request can allocate without bound.
+/// RangeTooLarge, so no request can allocate or loop without bound.
 class StoredSheet final : public Sheet
 {
 public:

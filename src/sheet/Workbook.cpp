@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace lbl::sheet {
 
 ImportError::ImportError(QString fileName, QString reason)
@@ -19,21 +21,44 @@ ImportError::ImportError(QString fileName, QString reason)
 CellGrid::CellGrid(qsizetype rows, qsizetype columns)
     : m_rows(rows)
     , m_columns(columns)
-    , m_cells(rows * columns)
 {
     Q_ASSERT(rows >= 0 && columns >= 0);
+    Q_ASSERT(columns == 0 || rows <= std::numeric_limits<qint32>::max() / columns);
+    m_slots.assign(static_cast<size_t>(rows * columns), -1);
+}
+
+qsizetype CellGrid::position(qsizetype row, qsizetype column) const
+{
+    Q_ASSERT(row >= 1 && row <= m_rows && column >= 1 && column <= m_columns);
+    return (row - 1) * m_columns + (column - 1);
 }
 
 const Cell& CellGrid::at(qsizetype row, qsizetype column) const
 {
-    Q_ASSERT(row >= 1 && row <= m_rows && column >= 1 && column <= m_columns);
-    return m_cells[(row - 1) * m_columns + (column - 1)];
+    static const Cell empty;
+    const qint32 slot = m_slots[static_cast<size_t>(position(row, column))];
+    return slot < 0 ? empty : m_cells[slot];
 }
 
 Cell& CellGrid::at(qsizetype row, qsizetype column)
 {
-    Q_ASSERT(row >= 1 && row <= m_rows && column >= 1 && column <= m_columns);
-    return m_cells[(row - 1) * m_columns + (column - 1)];
+    qint32& slot = m_slots[static_cast<size_t>(position(row, column))];
+    if (slot < 0) {
+        slot = static_cast<qint32>(m_cells.size());
+        m_cells.append(Cell());
+    }
+    return m_cells[slot];
+}
+
+RangeTooLarge::RangeTooLarge(const QString& reference, qsizetype cellCount, qsizetype limit)
+    : std::invalid_argument(QStringLiteral("range %1 too large: %2 cells (at most %3)")
+                                .arg(reference)
+                                .arg(cellCount)
+                                .arg(limit)
+                                .toStdString())
+    , m_cellCount(cellCount)
+    , m_limit(limit)
+{
 }
 
 namespace {

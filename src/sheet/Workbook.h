@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace lbl::sheet {
 
@@ -38,22 +39,46 @@ struct Cell
     bool hasValue() const { return type != CellType::Empty; }
 };
 
-/// A rectangular block of values, row-major, indexed from 1 like the sheet's own [row, column].
+/// A rectangular block of values, indexed from 1 like the sheet's own [row, column]. Only cells that
+/// were set are held; a position costs four bytes, so a huge, mostly empty range stays cheap.
 class CellGrid
 {
 public:
     CellGrid() = default;
+    /// At most 2^31 - 1 positions.
     CellGrid(qsizetype rows, qsizetype columns);
     qsizetype rowCount() const { return m_rows; }
     qsizetype columnCount() const { return m_columns; }
-    /// 1-based; out-of-range indexes are a programmer error.
+    /// 1-based; out-of-range indexes are a programmer error. An Empty cell where nothing was set.
     const Cell& at(qsizetype row, qsizetype column) const;
+    /// 1-based, for filling the grid: a position first reached here is held from now on. The
+    /// reference stays valid until the next call.
     Cell& at(qsizetype row, qsizetype column);
+    /// Makes room for that many cells to be set.
+    void reserve(qsizetype cells) { m_cells.reserve(cells); }
+    /// How many positions hold a cell of their own.
+    qsizetype storedCount() const { return m_cells.size(); }
 
 private:
+    qsizetype position(qsizetype row, qsizetype column) const;
+
     qsizetype m_rows = 0;
     qsizetype m_columns = 0;
+    std::vector<qint32> m_slots; ///< per position: index into m_cells, or -1
     QVector<Cell> m_cells;
+};
+
+/// A range with more cells than a sheet hands out at once.
+class RangeTooLarge : public std::invalid_argument
+{
+public:
+    RangeTooLarge(const QString& reference, qsizetype cellCount, qsizetype limit);
+    qsizetype cellCount() const { return m_cellCount; }
+    qsizetype limit() const { return m_limit; }
+
+private:
+    qsizetype m_cellCount;
+    qsizetype m_limit;
 };
 
 /// One worksheet, its cells held sparsely.
@@ -68,7 +93,7 @@ public:
     /// One cell, 1-based row and column; Empty outside the stored cells.
     virtual Cell cell(qsizetype row, qsizetype column) const = 0;
     /// The values of a range given as "A1:D20" (absolute markers allowed). Throws std::invalid_argument
-    /// for a reference that cannot be parsed.
+    /// for a reference that cannot be parsed, RangeTooLarge for a range of too many cells.
     virtual CellGrid values(const QString& reference) const = 0;
     /// How many cells the sheet holds in memory: those with a value, never the empty rest of a range.
     virtual qsizetype storedCellCount() const = 0;

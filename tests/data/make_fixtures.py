@@ -76,7 +76,19 @@ def many_sheet_entries(path, entries=1000):
     xlwt.CompoundDoc.XlsDoc().save(path, bytes(stream))
 
 
+def far_corner(path, last_row):
+    """Values in A1 and in column IV of the given 0-based row, nothing between."""
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Far")
+    sheet.write(0, 0, "Code")
+    sheet.write(last_row, 255, 1)
+    book.save(path)
+
+
 if __name__ == "__main__":
     sparse_dimensions(os.path.join(HERE, "sparse_dimensions.xls"))
     long_strings(os.path.join(HERE, "long_strings.xls"))
     many_sheet_entries(os.path.join(HERE, "many_sheet_entries.xls"))
+    # A1:IV16384 holds 2^22 cells, as many as a sheet hands out at once; A1:IV16385 holds more.
+    far_corner(os.path.join(HERE, "far_corner_at_limit.xls"), 16383)
+    far_corner(os.path.join(HERE, "far_corner_past_limit.xls"), 16384)

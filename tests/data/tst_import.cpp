@@ -545,6 +545,10 @@ void TstImport::refusedFixtures_data()
                                   << "cdsMain: Field name missing";
     QTest::newRow("error header") << "import_error_header.xls"
                                   << "Could not convert variant of type (Error) into type (String)";
+    QTest::newRow("used range too large")
+        << "far_corner_past_limit.xls"
+        << "far_corner_past_limit.xls: sheet \"Far\": used range A1:IV16385 too large: 4194560 cells "
+           "(at most 4194304)";
 }
 
 void TstImport::refusedFixtures()
@@ -556,7 +560,7 @@ void TstImport::refusedFixtures()
     try {
         importWorkbook(fixture(file), cdsMain, lbl::data::workbookServerFactory(), QLocale::c());
         QFAIL("no error thrown");
-    } catch (const DataError& e) {
+    } catch (const std::runtime_error& e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
     }
     QVERIFY(!cdsMain.isActive());

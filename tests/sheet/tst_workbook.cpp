@@ -30,6 +30,21 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
+// Resident memory of this process in MB, 0 where the system does not tell.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
 bool importable(const Cell& cell)
 {
     return cell.type != CellType::Empty && cell.type != CellType::Error;
@@ -84,6 +99,7 @@ private slots:
     void notRegularFile();
     void sparseDimensions();
     void manySheetEntries();
+    void hugeRangeStaysCheap();
     void longStrings_data();
     void longStrings();
     void values_data();
@@ -335,6 +351,24 @@ void TstWorkbook::manySheetEntries()
         stored += book->sheet(i).storedCellCount();
     }
     QCOMPARE(stored, 1000);
+}
+
+void TstWorkbook::hugeRangeStaysCheap()
+{
+    // A1 and IV16384 hold the only values: the used range has 2^22 positions but two cells.
+    const auto book = Workbook::open(QStringLiteral(LBL_TEST_DATA "/far_corner_at_limit.xls"));
+    const Sheet& sheet = book->activeSheet();
+    QCOMPARE(sheet.usedRangeAddress(), QString("$A$1:$IV$16384"));
+    const double before = residentMb();
+    const CellGrid grid = sheet.values("A1:IV16384");
+    const double grownMb = residentMb() - before;
+    QCOMPARE(grid.rowCount(), 16384);
+    QCOMPARE(grid.columnCount(), 256);
+    QCOMPARE(grid.storedCount(), 2);
+    QCOMPARE(canonical(grid.at(1, 1)), (QStringList{"text", "Code"}));
+    QCOMPARE(canonical(grid.at(16384, 256)), (QStringList{"number", "1"}));
+    QCOMPARE(canonical(grid.at(16384, 255)), (QStringList{"empty", ""}));
+    QVERIFY2(grownMb < 50, qPrintable(QString("resident memory grew by %1 MB").arg(grownMb)));
 }
 
 void TstWorkbook::longStrings_data()
