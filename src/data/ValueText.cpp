@@ -149,6 +149,11 @@ QString numberText(double value, const QLocale& locale)
     if (value == 0) {
         return QStringLiteral("0");
     }
+    // Whole numbers below 10^15 (article numbers, quantities) are their digits; the general path's
+    // fixed-precision conversion is far slower.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+        return QString::number(static_cast<qint64>(value));
+    }
     // Qt's own conversion ignores the C locale, which the application object sets from the system.
     // Scientific form with 14 decimals rounds to 15 significant digits and gives the exponent of the
     // rounded value, so 999999999999999.9 is already 1E15.
