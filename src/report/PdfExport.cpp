@@ -73,8 +73,16 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
     }
     if (failed || pages == 0) {
         file.cancelWriting();
-        errors.add(pages == 0 ? QStringLiteral("There are no pages to export")
-                              : QStringLiteral("Cannot write PDF file \"%1\"").arg(path));
+        if (failed) {
+            errors.add(QStringLiteral("Cannot write PDF file \"%1\"").arg(path));
+        } else {
+            ErrorList listed; // the export's own preparation listed them
+            const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed);
+            errors.add(total == 0 ? QStringLiteral("There are no pages to export")
+                                  : QStringLiteral("The run has %1 pages, none of them in the page range %2")
+                                        .arg(total)
+                                        .arg(options.pages.text()));
+        }
         return ExportResult::Failed;
     }
     if (!file.commit()) {

@@ -20,8 +20,10 @@ enum class ExportResult { Written, Cancelled, Failed };
 /// size in mm with no margins (Qt's PDF engine rounds page sizes to whole points, at most 0.18 mm), painted
 /// at `dpi` (the printer's resolution, so barcode bars fall on its dots). Pages are prepared and painted one
 /// at a time. The file appears only when complete: a cancelled or failed export leaves whatever was at `path`
-/// untouched. Preparation errors are added to `errors` and do not stop the export; Failed (with the reason
-/// added to `errors`) when the file cannot be written or there is no page to write.
+/// untouched. Only the pages in `options.pages` are written (a print run passes its template's range).
+/// Preparation errors are added to `errors` and do not stop the export; Failed (with the reason added to
+/// `errors`) when the file cannot be written or there is no page to write, e.g.
+/// "The run has 3 pages, none of them in the page range 5-8".
 ExportResult exportPdf(const Report& report, const DataLinks& links, const QString& path, int dpi,
                        ErrorList& errors, const ExportProgress& progress = {},
                        const PrepareOptions& options = {});

@@ -23,6 +23,7 @@ public:
         : m_report(report)
         , m_links(links)
         , m_errors(errors)
+        , m_range(options.pages)
     {
         m_context.links = &m_links;
         m_context.now = options.now;
@@ -33,7 +34,9 @@ public:
     {
         m_sink = sink;
         m_context.totalPages = totalPages;
+        m_rangeTotal = m_range.countIn(totalPages);
         m_pageCount = 0;
+        m_handed = 0;
         m_stopped = false;
         for (const Page& page : m_report.pages) {
             if (m_stopped) {
@@ -43,6 +46,8 @@ public:
         }
         return m_pageCount;
     }
+
+    qsizetype handed() const { return m_handed; }
 
 private:
     void runPage(const Page& page)
@@ -173,6 +178,7 @@ private:
         m_yMm = m_bodyTopMm;
         m_rowMm = 0;
         m_context.page = m_pageCount + 1;
+        m_build = m_sink != nullptr && m_range.contains(m_context.page);
         m_current = PreparedPage();
         qreal y = m_page->margins.topMm;
         for (const Band* band : m_headers) {
@@ -194,8 +200,11 @@ private:
         }
         m_current.sizeMm = QSizeF(m_page->widthMm, heightMm);
         m_open = false;
-        const qsizetype index = m_pageCount++;
-        if (m_sink != nullptr && !(*m_sink)(m_current, index, m_context.totalPages)) {
+        ++m_pageCount;
+        if (m_build && !(*m_sink)(m_current, m_handed++, m_rangeTotal)) {
+            m_stopped = true;
+        }
+        if (m_sink != nullptr && m_range.last > 0 && m_pageCount >= m_range.last) {
             m_stopped = true;
         }
         m_current = PreparedPage();
@@ -203,7 +212,7 @@ private:
 
     void addBand(const Band& band, qreal xMm, qreal yMm)
     {
-        if (m_sink == nullptr) {
+        if (!m_build) {
             return;
         }
         for (const ReportObject& object : band.objects) {
@@ -265,8 +274,12 @@ private:
     ErrorList& m_errors;
     ExpressionContext m_context;
     const PageSink* m_sink = nullptr;
+    PageRange m_range;
+    qsizetype m_rangeTotal = 0;
     qsizetype m_pageCount = 0;
+    qsizetype m_handed = 0;
     bool m_stopped = false;
+    bool m_build = false; ///< the open page is handed to the sink
 
     const Page* m_page = nullptr;
     QVector<const Band*> m_headers;
@@ -301,10 +314,11 @@ qsizetype preparePages(const Report& report, const DataLinks& links, ErrorList& 
     Q_ASSERT(sink);
     Layout layout(report, links, errors, options);
     const qsizetype total = layout.run(nullptr, 0);
-    if (total == 0) {
+    if (options.pages.countIn(total) == 0) {
         return 0;
     }
-    return layout.run(&sink, total);
+    layout.run(&sink, total);
+    return layout.handed();
 }
 
 PreparedReport prepare(const Report& report, const DataLinks& links, ErrorList& errors,

@@ -41,10 +41,14 @@ struct PrepareOptions
 {
     /// What [Date] and [Time] show.
     QDateTime now = QDateTime::currentDateTime();
+    /// The pages handed to the sink (a print run passes its template's range). The others are laid
+    /// out, so [Page#] and [TotalPages#] count the whole run, but not built, and laying out stops
+    /// after the range's last page.
+    PageRange pages;
 };
 
-/// Receives each prepared page, numbered from 0, with the total page count; returns false to
-/// stop preparing.
+/// Receives each prepared page in the range, numbered from 0 among them, with the number of pages in
+/// the range; returns false to stop preparing.
 using PageSink = std::function<bool(const PreparedPage& page, qsizetype index, qsizetype total)>;
 
 /// Prepares `report` over the records the links lead to and hands each page to `sink` as soon as
@@ -65,7 +69,8 @@ using PageSink = std::function<bool(const PreparedPage& page, qsizetype index, q
 qsizetype preparePages(const Report& report, const DataLinks& links, ErrorList& errors, const PageSink& sink,
                        const PrepareOptions& options = {});
 
-/// The number of pages preparePages() would give, without building them.
+/// The number of pages of the whole run, without building them; the pages a range of it holds are
+/// PageRange::countIn() of it.
 qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors);
 
 /// All pages at once, for the preview.

@@ -1,6 +1,7 @@
 // Report model: comparisons, paper sizes, the error list and the built-in sample.
 #include "report/Report.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -122,10 +123,67 @@ bool operator==(const Page& a, const Page& b)
                        b.columns, b.bands);
 }
 
+qsizetype PageRange::countIn(qsizetype total) const
+{
+    const qsizetype end = last == 0 ? total : std::min<qsizetype>(last, total);
+    return std::max<qsizetype>(0, end - std::max(first, 1) + 1);
+}
+
+QString PageRange::text() const
+{
+    if (isAll()) {
+        return {};
+    }
+    if (last == first) {
+        return QString::number(first);
+    }
+    return QStringLiteral("%1-%2").arg(first).arg(last == 0 ? QString() : QString::number(last));
+}
+
+std::optional<PageRange> PageRange::fromText(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        return PageRange();
+    }
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() > 2) {
+        return std::nullopt;
+    }
+    // Digits only: toInt() would also take a sign.
+    const auto pageNumber = [](const QString& part) -> std::optional<int> {
+        const QString digits = part.trimmed();
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        const bool plain = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        return ok && plain && n >= 1 ? std::optional<int>(n) : std::nullopt;
+    };
+    PageRange range;
+    const auto first = pageNumber(parts.at(0));
+    if (!first) {
+        return std::nullopt;
+    }
+    range.first = *first;
+    if (parts.size() == 1) {
+        range.last = range.first;
+    } else if (!parts.at(1).trimmed().isEmpty()) {
+        const auto last = pageNumber(parts.at(1));
+        if (!last || *last < range.first) {
+            return std::nullopt;
+        }
+        range.last = *last;
+    }
+    return range;
+}
+
+bool operator==(const PageRange& a, const PageRange& b)
+{
+    return std::tie(a.first, a.last) == std::tie(b.first, b.last);
+}
+
 bool operator==(const PrintOptions& a, const PrintOptions& b)
 {
-    return std::tie(a.copies, a.printDialog, a.printerName)
-           == std::tie(b.copies, b.printDialog, b.printerName);
+    return std::tie(a.copies, a.pages, a.printDialog, a.printerName)
+           == std::tie(b.copies, b.pages, b.printDialog, b.printerName);
 }
 
 bool operator==(const Report& a, const Report& b)

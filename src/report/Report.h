@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -176,9 +177,32 @@ struct Page
     void setPaper(PaperSize size, Orientation orient, QSizeF customMm = {});
 };
 
+/// The pages of a run that are printed, numbered from 1 in the order they are prepared. By default
+/// all of them.
+struct PageRange
+{
+    int first = 1;
+    int last = 0; ///< 0: up to the run's last page
+
+    bool isAll() const { return first <= 1 && last == 0; }
+    bool contains(qsizetype pageNumber) const
+    {
+        return pageNumber >= first && (last == 0 || pageNumber <= last);
+    }
+    /// How many of a run's `total` pages lie in the range.
+    qsizetype countIn(qsizetype total) const;
+    /// As template files write it: "" (all), "3", "2-5" or "4-" (from page 4 on).
+    QString text() const;
+    /// The range a text as text() writes it gives; blanks around the numbers are allowed. std::nullopt
+    /// for any other text, a page number below 1, or a last page before the first.
+    static std::optional<PageRange> fromText(const QString& text);
+};
+
 struct PrintOptions
 {
     int copies = 1;
+    /// Which prepared pages a print run sends; each of them `copies` times.
+    PageRange pages;
     bool printDialog = true;
     QString printerName;
 };
@@ -221,6 +245,7 @@ bool operator==(const Columns& a, const Columns& b);
 bool operator==(const Margins& a, const Margins& b);
 bool operator==(const Band& a, const Band& b);
 bool operator==(const Page& a, const Page& b);
+bool operator==(const PageRange& a, const PageRange& b);
 bool operator==(const PrintOptions& a, const PrintOptions& b);
 bool operator==(const Report& a, const Report& b);
 

@@ -132,6 +132,10 @@ public:
         textElement(QStringLiteral("script"), report.script);
         m_xml.writeEmptyElement(QStringLiteral("print"));
         attribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
+        // Left out for all pages, so such a file reads the same in versions without page ranges.
+        if (!report.printOptions.pages.isAll()) {
+            attribute(QStringLiteral("pages"), report.printOptions.pages.text());
+        }
         attribute(QStringLiteral("print-dialog"), boolText(report.printOptions.printDialog));
         m_where = QStringLiteral("The printer name");
         attribute(QStringLiteral("printer"), report.printOptions.printerName);
@@ -344,6 +348,14 @@ public:
             } else if (name == QLatin1String("print")) {
                 PrintOptions& print = report.printOptions;
                 print.copies = integerAttr(QStringLiteral("copies"), print.copies, 1, kMaxCopies);
+                if (m_xml.attributes().hasAttribute(QLatin1String("pages"))) {
+                    const QString text = attr(QStringLiteral("pages"));
+                    if (const auto pages = PageRange::fromText(text)) {
+                        print.pages = *pages;
+                    } else {
+                        badValue(QStringLiteral("pages"), text, QStringLiteral("not a page range"));
+                    }
+                }
                 print.printDialog = boolAttr(QStringLiteral("print-dialog"), print.printDialog);
                 print.printerName = m_xml.attributes().value(QLatin1String("printer")).toString();
                 m_xml.skipCurrentElement();

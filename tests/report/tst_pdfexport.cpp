@@ -53,6 +53,8 @@ private slots:
     void pageSize();
     void cancelLeavesNoFile();
     void noPagesFails();
+    void pageRange_data();
+    void pageRange();
 };
 
 void TstPdfExport::initTestCase()
@@ -140,6 +142,62 @@ void TstPdfExport::noPagesFails()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(errors.lines(),
              (QStringList{"cdsMain: Missing data provider or data packet", "There are no pages to export"}));
+}
+
+void TstPdfExport::pageRange_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("pages"); ///< 0: nothing written
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("2 to 3 of 5") << 2 << 3 << 2 << "";
+    QTest::newRow("5 to the last") << 5 << 0 << 1 << "";
+    QTest::newRow("past the last page")
+        << 7 << 0 << 0 << "The run has 5 pages, none of them in the page range 7-";
+}
+
+void TstPdfExport::pageRange()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, pages);
+    QFETCH(QString, error);
+
+    auto set =
+        test::makeSet(QStringLiteral("cdsMain"), {"SPMC00", "DJ0000", "TXM000"},
+                      {{"a", "1", "1"}, {"b", "2", "2"}, {"c", "3", "3"}, {"d", "4", "4"}, {"e", "5", "5"}});
+    data::DataSource source(set.get());
+    DataLink link(defaultDataSetAlias, &source);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.pdf"));
+    ErrorList errors;
+    PrepareOptions options;
+    options.pages = {first, last};
+    qsizetype lastDone = 0;
+    qsizetype lastTotal = 0;
+    const ExportResult result = exportPdf(
+        sampleReport(), DataLinks{&link}, path, 203, errors,
+        [&](qsizetype done, qsizetype total) {
+            lastDone = done;
+            lastTotal = total;
+            return true;
+        },
+        options);
+    if (pages == 0) {
+        QCOMPARE(int(result), int(ExportResult::Failed));
+        QCOMPARE(errors.lines(), QStringList{error});
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(int(result), int(ExportResult::Written));
+    QCOMPARE(errors.lines(), QStringList());
+    QCOMPARE(lastDone, qsizetype(pages));
+    QCOMPARE(lastTotal, qsizetype(pages));
+    int written = 0;
+    QSizeF sizePt;
+    QVERIFY(pdfInfo(path, written, sizePt));
+    QCOMPARE(written, pages);
 }
 
 QTEST_MAIN(TstPdfExport)

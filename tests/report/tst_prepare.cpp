@@ -116,6 +116,8 @@ private slots:
     void emptySetGivesNoPage();
     void lineNumbersAndBarcodes();
     void sinkCanStop();
+    void pageRange_data();
+    void pageRange();
     void pictureErrors_data();
     void pictureErrors();
 };
@@ -304,6 +306,52 @@ void TstPrepare::sinkCanStop()
                                           });
     QCOMPARE(handed, qsizetype(3));
     QCOMPARE(seen, (QVector<qsizetype>{0, 1, 2}));
+}
+
+void TstPrepare::pageRange_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("pages"); ///< header and record of each page handed over
+
+    QTest::newRow("2 to 4") << 2 << 4 << QStringList{"H2/5 R2", "H3/5 R3", "H4/5 R4"};
+    QTest::newRow("4 to the last") << 4 << 0 << QStringList{"H4/5 R4", "H5/5 R5"};
+    QTest::newRow("only 3") << 3 << 3 << QStringList{"H3/5 R3"};
+    QTest::newRow("past the last page") << 6 << 9 << QStringList();
+}
+
+// Pages outside the range are not handed over, yet count for the page numbers of those that are.
+void TstPrepare::pageRange()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, pages);
+
+    Run run(5);
+    ErrorList errors;
+    PrepareOptions options;
+    options.pages = {first, last};
+    QStringList seen;
+    QVector<qsizetype> indexes;
+    const qsizetype handed = preparePages(
+        layoutReport(lay({50, 14}, Margins(), false, Columns(), 4)), DataLinks{&run.link}, errors,
+        [&](const PreparedPage& page, qsizetype index, qsizetype total) {
+            QStringList texts;
+            for (const PreparedItem& item : page.items) {
+                texts.append(textOf(item));
+            }
+            seen.append(texts.join(' '));
+            indexes.append(index);
+            return total == pages.size();
+        },
+        options);
+    QCOMPARE(errors.lines(), QStringList());
+    QCOMPARE(seen, pages);
+    QCOMPARE(handed, qsizetype(pages.size()));
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        QCOMPARE(indexes.at(i), i);
+    }
+    QCOMPARE(options.pages.countIn(5), qsizetype(pages.size()));
 }
 
 void TstPrepare::pictureErrors_data()

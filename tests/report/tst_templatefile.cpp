@@ -33,6 +33,7 @@ Report everything()
     report.dataSets = QStringList{"rptDBDataset1", "other"};
     report.script = QStringLiteral("begin\n\tend; <&> \"quoted\"");
     report.printOptions.copies = 3;
+    report.printOptions.pages = {2, 5};
     report.printOptions.printDialog = false;
     report.printOptions.printerName = QStringLiteral("Label printer");
 
@@ -121,6 +122,8 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void cannotSave();
+    void pageRange_data();
+    void pageRange();
     void unwritableCharacter_data();
     void unwritableCharacter();
     void oversizedFile();
@@ -134,6 +137,9 @@ void TstTemplateFile::roundTrip_data()
     QTest::newRow("every object and option") << everything();
     QTest::newRow("built-in sample") << sampleReport();
     QTest::newRow("cleared report") << Report();
+    Report fromPage4 = sampleReport();
+    fromPage4.printOptions.pages = {4, 0};
+    QTest::newRow("pages from 4 on") << fromPage4;
 
     // XML reads a written carriage return, alone or before a line feed, as a line feed.
     Report returns = sampleReport();
@@ -332,6 +338,48 @@ void TstTemplateFile::cannotSave()
     Report report = sampleReport();
     QVERIFY_THROWS_EXCEPTION(TemplateError, report.saveToFile(path));
     QVERIFY(report.fileName.isEmpty());
+}
+
+void TstTemplateFile::pageRange_data()
+{
+    QTest::addColumn<QString>("attribute"); ///< the <print> element's attributes
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("one page") << "pages=\"3\"" << 3 << 3 << "";
+    QTest::newRow("from and to") << "pages=\"2-5\"" << 2 << 5 << "";
+    QTest::newRow("to the last page") << "pages=\"4-\"" << 4 << 0 << "";
+    QTest::newRow("blanks") << "pages=\" 2 - 5 \"" << 2 << 5 << "";
+    QTest::newRow("page 0") << "pages=\"0-2\"" << 1 << 0
+                            << "<print> attribute \"pages\": not a page range: \"0-2\"";
+    QTest::newRow("backwards") << "pages=\"5-2\"" << 1 << 0 << "not a page range: \"5-2\"";
+    QTest::newRow("signed") << "pages=\"+2\"" << 1 << 0 << "not a page range: \"+2\"";
+    QTest::newRow("list") << "pages=\"1,3\"" << 1 << 0 << "not a page range: \"1,3\"";
+    QTest::newRow("two dashes") << "pages=\"1-2-3\"" << 1 << 0 << "not a page range: \"1-2-3\"";
+}
+
+// Older files have no range and print every page; a bad range is listed and every page printed.
+void TstTemplateFile::pageRange()
+{
+    QFETCH(QString, attribute);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, error);
+
+    const QByteArray xml =
+        "<label-template version=\"1\"><print " + attribute.toUtf8() + "/></label-template>";
+    Report report;
+    ErrorList errors;
+    templateFromXml(xml, report, errors, QStringLiteral("p.lbt"));
+    QCOMPARE(report.printOptions.pages.first, first);
+    QCOMPARE(report.printOptions.pages.last, last);
+    if (error.isEmpty()) {
+        QCOMPARE(errors.lines(), QStringList());
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.lines().first().contains(error), qPrintable(errors.lines().first()));
+    }
 }
 
 void TstTemplateFile::unwritableCharacter_data()
