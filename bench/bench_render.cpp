@@ -1,22 +1,28 @@
-// Rendering the built-in sample label to PDF for 1,000 and 10,000 records (wall time, peak memory),
-// and a one-page template from its file to the painted preview pane.
+// Rendering the built-in sample label to PDF for 1,000 and 10,000 records of a workbook imported as at
+// start-up (wall time, peak memory), and a one-page template from its file to the painted preview pane.
 #include "BenchSupport.h"
+#include "data/WorkbookImport.h"
+#include "data/WorkbookServer.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,16 +47,63 @@ void fillSample(lbl::data::RecordSet& set, int records)
     set.first();
 }
 
-// One process per label count, so each peak is its own.
-int renderRun(int records, int runs)
+// The example label list's generator, from the source tree this bench was built from.
+QString lablistScript()
+{
+    return QFileInfo(QString::fromUtf8(__FILE__))
+        .absoluteDir()
+        .filePath(QStringLiteral("../examples/make_lablist.py"));
+}
+
+// A workbook of `records` labels with the fields the sample template reads; false with the reason on
+// stderr when the generator cannot run.
+bool makeWorkbook(const QString& path, int records)
+{
+    const QString python =
+        qEnvironmentVariableIsEmpty("PYTHON") ? QStringLiteral("python3") : qEnvironmentVariable("PYTHON");
+    QProcess process;
+    process.start(python, {lablistScript(), path, QString::number(records)});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        std::fprintf(stderr,
+                     "cannot write the workbook with %s %s: %s%s\n(it needs xlwt: apt-get install "
+                     "python3-xlwt; PYTHON names another interpreter)\n",
+                     qPrintable(python), qPrintable(lablistScript()), qPrintable(process.errorString()),
+                     process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// One process per label count, so each peak is its own: the workbook imported as at start-up, then the
+// whole run to PDF at a label printer's 300 dpi, `runs` times.
+int renderRun(int records, const QString& workbook, int runs)
 {
     lbl::data::RecordSet cdsMain(QStringLiteral("cdsMain"));
-    fillSample(cdsMain, records);
+    QElapsedTimer importTimer;
+    importTimer.start();
+    try {
+        if (lbl::data::importWorkbook(workbook, cdsMain, lbl::data::workbookServerFactory(),
+                                      QLocale::system())
+            != lbl::data::ImportOutcome::Imported) {
+            std::fprintf(stderr, "%s: not imported\n", qPrintable(workbook));
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const double importSeconds = static_cast<double>(importTimer.nsecsElapsed()) / 1e9;
+    if (cdsMain.recordCount() != records) {
+        std::fprintf(stderr, "%s: %lld records, not %d\n", qPrintable(workbook),
+                     static_cast<long long>(cdsMain.recordCount()), records);
+        return 1;
+    }
     lbl::data::DataSource dsMain(&cdsMain);
     lbl::report::DataLink link(lbl::report::defaultDataSetAlias, &dsMain);
     const lbl::report::Report report = lbl::report::sampleReport();
     QTemporaryDir dir;
-    const double beforeMb = peakRssMb();
+    const double importedMb = peakRssMb();
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         lbl::report::ErrorList errors;
@@ -59,17 +112,19 @@ int renderRun(int records, int runs)
         const auto result = lbl::report::exportPdf(report, lbl::report::DataLinks{&link},
                                                    dir.filePath(QStringLiteral("labels.pdf")), 300, errors);
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        if (result != lbl::report::ExportResult::Written) {
-            std::fprintf(stderr, "export failed: %s\n", qPrintable(errors.lines().join("; ")));
+        if (result != lbl::report::ExportResult::Written || !errors.isEmpty()) {
+            std::fprintf(stderr, "export: %s\n", qPrintable(errors.lines().join("; ")));
             return 1;
         }
     }
     std::sort(seconds.begin(), seconds.end());
+    const double median = seconds[seconds.size() / 2];
     const qint64 bytes = QFileInfo(dir.filePath(QStringLiteral("labels.pdf"))).size();
-    std::printf("%6d labels to PDF at 300 dpi: median %.3f s, min %.3f s, max %.3f s (%d runs); "
-                "%.1f MB file; peak RSS %.1f MB (%.1f MB before the export)\n",
-                records, seconds[seconds.size() / 2], seconds.front(), seconds.back(), runs,
-                static_cast<double>(bytes) / 1e6, peakRssMb(), beforeMb);
+    std::printf("%6d labels from a workbook to PDF at 300 dpi: %.3f s wall (import %.3f s + render median "
+                "%.3f s; render min %.3f s, max %.3f s, %d runs); %.1f MB file; peak RSS %.1f MB "
+                "(%.1f MB after the import)\n",
+                records, importSeconds + median, importSeconds, median, seconds.front(), seconds.back(), runs,
+                static_cast<double>(bytes) / 1e6, peakRssMb(), importedMb);
     return 0;
 }
 
@@ -129,12 +184,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--labels")) {
-        return renderRun(arguments.at(2).toInt(), arguments.size() > 3 ? arguments.at(3).toInt() : 3);
+    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String("--labels")) {
+        return renderRun(arguments.at(2).toInt(), arguments.at(3),
+                         arguments.size() > 4 ? arguments.at(4).toInt() : 3);
     }
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("--preview")) {
         return previewRun(20);
     }
-    return lbl::bench::runEachInChild({QStringList{"--labels", "1000", "5"},
-                                       QStringList{"--labels", "10000", "3"}, QStringList{"--preview"}});
+    QTemporaryDir dir;
+    QList<QStringList> runs;
+    for (const auto& [labels, repeats] : {std::pair{1000, 5}, std::pair{10000, 3}}) {
+        const QString workbook = dir.filePath(QStringLiteral("labels%1.xls").arg(labels));
+        if (!makeWorkbook(workbook, labels)) {
+            return 1;
+        }
+        runs.append(
+            {QStringLiteral("--labels"), QString::number(labels), workbook, QString::number(repeats)});
+    }
+    runs.append({QStringLiteral("--preview")});
+    return lbl::bench::runEachInChild(runs);
 }

@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes LabList.xls: the sample label list of 30 products the program reads at start-up."""
+"""Writes LabList.xls: the sample label list of 30 products the program reads at start-up.
+
+Usage: make_lablist.py [OUT.xls ROWS]: ROWS records instead, the products over and over, each name
+numbered and each bar code its own (benchmarks; a sheet holds at most 65,535 records).
+"""
 import datetime
 import os
 import sys
@@ -53,6 +57,12 @@ def ean13(first12):
 
 
 def main():
+    if len(sys.argv) not in (1, 3):
+        sys.exit(__doc__)
+    out = sys.argv[1] if len(sys.argv) == 3 else os.path.join(HERE, "LabList.xls")
+    rows = min(int(sys.argv[2]), 65535) if len(sys.argv) == 3 else len(PRODUCTS)
+    numbered = len(sys.argv) == 3
+
     wb = xlwt.Workbook(encoding="utf-8")
     ws = wb.add_sheet("商品标签")
     header = xlwt.easyxf("font: bold on")
@@ -63,18 +73,21 @@ def main():
     for c, name in enumerate(FIELDS):
         ws.write(0, c, name, header)
     first_day = datetime.date(2024, 3, 1)
-    for r, (name, size, unit, cost, origin, shelf) in enumerate(PRODUCTS, start=1):
-        ws.write(r, 0, name)
+    for r in range(1, rows + 1):
+        name, size, unit, cost, origin, shelf = PRODUCTS[(r - 1) % len(PRODUCTS)]
+        ws.write(r, 0, "%s %05d" % (name, r) if numbered else name)
         ws.write(r, 1, size)
         ws.write(r, 2, unit)
         ws.write(r, 3, cost, price)
         ws.write(r, 4, ean13("690%09d" % (1234500 + r * 7)), code)
         ws.write(r, 5, origin)
-        ws.write(r, 6, first_day + datetime.timedelta(days=r * 3), day)
+        ws.write(r, 6, first_day + datetime.timedelta(days=r % 400 * 3), day)
         ws.write(r, 7, shelf)
+        if r % 4096 == 0:
+            ws.flush_row_data()
     ws.col(0).width = 256 * 24
     ws.col(4).width = 256 * 16
-    wb.save(os.path.join(HERE, "LabList.xls"))
+    wb.save(out)
 
 
 if __name__ == "__main__":
