@@ -4,11 +4,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <QStringList>
+#include <QVector>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -95,17 +101,58 @@ struct QueueState
     bool acceptingJobs = false;
     bool stopped = false;
     QString reason;
+    /// The driver's own sizes, in hundredths of a millimetre (PWG units).
+    QVector<QSize> namedSizes;
+    bool customSizes = false;
 };
+
+void readSizes(ipp_t* response, QueueState& state)
+{
+    ipp_attribute_t* sizes = ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION);
+    for (int i = 0; sizes != nullptr && i < ippGetCount(sizes); ++i) {
+        ipp_t* size = ippGetCollection(sizes, i);
+        ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_ZERO);
+        ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_ZERO);
+        if (x == nullptr || y == nullptr) {
+            continue;
+        }
+        if (ippGetValueTag(x) == IPP_TAG_INTEGER && ippGetValueTag(y) == IPP_TAG_INTEGER) {
+            state.namedSizes.append(QSize(ippGetInteger(x, 0), ippGetInteger(y, 0)));
+        } else {
+            state.customSizes = true; // a range: the driver's custom page size
+        }
+    }
+}
+
+// CUPS hands a custom media size to a driver as PageSize in whole points, cut, not rounded (34.9 mm
+// prints 98 pt, 0.33 mm short). The exact size as PageSize keeps the millimetres, but only where CUPS
+// would pick a custom size at all: a size of the driver's own within its 0.02 mm stays chosen.
+bool needsExactPageSize(const QueueState& queue, QSizeF pageMm)
+{
+    if (!queue.customSizes) {
+        return false;
+    }
+    const int width = static_cast<int>(std::lround(pageMm.width() * 100));
+    const int height = static_cast<int>(std::lround(pageMm.height() * 100));
+    for (const QSize& named : queue.namedSizes) {
+        if (std::abs(named.width() - width) < 2 && std::abs(named.height() - height) < 2) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Asked on the job's own connection, so "not found" and "server gone" stay apart.
 std::optional<QueueState> askQueue(http_t* http, const QByteArray& name)
 {
     static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs",
-                                         "printer-state-message", "printer-state-reasons"};
+                                         "printer-state-message", "printer-state-reasons",
+                                         "media-size-supported"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(name).constData());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
     QueueState state;
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
@@ -122,6 +169,7 @@ std::optional<QueueState> askQueue(http_t* http, const QByteArray& name)
     state.acceptingJobs = accepting != nullptr && ippGetBoolean(accepting, 0) != 0;
     state.reason =
         reasonOf(text(response, "printer-state-message"), keywords(response, "printer-state-reasons"));
+    readSizes(response, state);
     ippDelete(response);
     return state;
 }
@@ -167,7 +215,7 @@ PrintResult failed(PrintResult result, const QString& error)
 
 // Follows the job until it ends or the wait is over; result.ok stays true unless the job failed.
 PrintResult follow(http_t* http, const QString& printer, const QByteArray& name, PrintResult result,
-                   std::chrono::milliseconds wait)
+                   std::chrono::milliseconds wait, const FollowPause& pause)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const QString job = QStringLiteral("The job %1 on printer \"%2\"").arg(result.jobId).arg(printer);
@@ -215,10 +263,18 @@ PrintResult follow(http_t* http, const QString& printer, const QByteArray& name,
         default:
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             return result;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto step = std::min<std::chrono::milliseconds>(
+            std::chrono::milliseconds(100),
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+        if (pause) {
+            pause(step);
+        } else {
+            std::this_thread::sleep_for(step);
+        }
     }
 }
 
@@ -250,7 +306,7 @@ std::optional<QString> serverUnreachable()
 }
 
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
-                      int copies, std::chrono::milliseconds waitForCompletion)
+                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause)
 {
     PrintResult result;
     if (printer.isEmpty()) {
@@ -306,6 +362,9 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     cups_option_t* options = nullptr;
     int optionCount = cupsAddOption("media", media.constData(), 0, &options);
     optionCount = cupsAddOption("copies", copyCount.constData(), optionCount, &options);
+    if (needsExactPageSize(*queue, pageMm)) {
+        optionCount = cupsAddOption("PageSize", media.constData(), optionCount, &options);
+    }
     const QByteArray jobTitle = title.isEmpty() ? QFileInfo(pdfPath).fileName().toUtf8() : title.toUtf8();
     result.jobId = cupsCreateJob(http.get(), name.constData(), jobTitle.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
@@ -351,7 +410,7 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     if (waitForCompletion.count() <= 0) {
         return result;
     }
-    return follow(http.get(), printer, name, result, waitForCompletion);
+    return follow(http.get(), printer, name, result, waitForCompletion, pause);
 }
 
 } // namespace lbl::preview

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace lbl::preview {
@@ -22,18 +23,24 @@ struct PrintResult
 /// "Custom.50x40mm" or "Custom.34.9x17mm": at most two decimals, no trailing zeros, '.' as separator.
 QString mediaOption(QSizeF pageMm);
 
-/// Prints the PDF file at `pdfPath` on the CUPS queue `printer` (its exact name), as `copies` copies of
-/// pages of `pageMm`, under the job title `title`. Refuses before sending anything when the file
-/// cannot be read, the server cannot be reached, the printer does not exist, does not accept jobs or is
-/// stopped. Then follows the job for up to `waitForCompletion` (0: not at all): a job that is canceled,
-/// aborted, stopped or completed with errors (a failed filter), or that waits on a printer that stopped
-/// meanwhile, is an error. A job still pending or printing when the wait ends counts as ok, not
-/// completed. Never throws.
 /// Why the CUPS server cannot be reached right now, e.g. "The CUPS server /run/cups/cups.sock is not
 /// reachable: No such file or directory."; nullopt when it answers a connection. Never throws.
 std::optional<QString> serverUnreachable();
 
+/// Waits about `pause` between two looks at a followed job. A window passes one that keeps its events
+/// turning; without one the calling thread sleeps.
+using FollowPause = std::function<void(std::chrono::milliseconds pause)>;
+
+/// Prints the PDF file at `pdfPath` on the CUPS queue `printer` (its exact name), as `copies` copies of
+/// pages of `pageMm`, under the job title `title`. The size goes as the media option, and, where the
+/// queue's driver takes custom sizes and has no size of its own within 0.02 mm, as its PageSize too
+/// (CUPS would cut the millimetres to whole points for the driver). Refuses before sending anything
+/// when the file cannot be read, the server cannot be reached, the printer does not exist, does not
+/// accept jobs or is stopped. Then follows the job for up to `waitForCompletion` (0: not at all),
+/// calling `pause` between looks: a job that is canceled, aborted, stopped or completed with errors (a
+/// failed filter), or that waits on a printer that stopped meanwhile, is an error. A job still pending
+/// or printing when the wait ends counts as ok, not completed. Never throws.
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
-                      int copies, std::chrono::milliseconds waitForCompletion);
+                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause = {});
 
 } // namespace lbl::preview

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cups/cups.h>
 #include <pwd.h>
@@ -481,6 +482,70 @@ bool CupsServer::addFailingQueue(const QString& name)
         return false;
     }
     return addQueue(name, QStringLiteral("file://") + dir + QStringLiteral("/output.pdf"), ppd);
+}
+
+bool CupsServer::addSocketQueue(const QString& name, quint16 port)
+{
+    if (!isRunning()) {
+        m_error = QStringLiteral("the private cupsd is not running");
+        return false;
+    }
+    const QString ppd = rootPath() + QStringLiteral("/ppd/") + name + QStringLiteral(".ppd");
+    if (!validQueueName(name)) {
+        m_error = QStringLiteral("bad queue name \"%1\"").arg(name);
+        return false;
+    }
+    if (!writeFile(ppd, ppdText("labelprint test socket", "-", 203, Resolution::Option))) {
+        return false;
+    }
+    return addQueue(name, QStringLiteral("socket://127.0.0.1:%1").arg(port), ppd);
+}
+
+int CupsServer::lastJob(const QString& queue) const
+{
+    http_t* http = httpConnect2(QFile::encodeName(m_socketPath).constData(), 0, nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+    if (http == nullptr) {
+        return 0;
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < count; ++i) {
+        last = std::max(last, jobs[i].id);
+    }
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+    return last;
+}
+
+QStringList CupsServer::jobAttribute(int jobId, const QString& name) const
+{
+    QStringList values;
+    http_t* http = httpConnect2(QFile::encodeName(m_socketPath).constData(), 0, nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+    if (http == nullptr) {
+        return values;
+    }
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    const QByteArray wanted = name.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 wanted.constData());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_attribute_t* attr =
+        response != nullptr ? ippFindAttribute(response, wanted.constData(), IPP_TAG_ZERO) : nullptr;
+    for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i) {
+        const ipp_tag_t tag = ippGetValueTag(attr);
+        values.append(tag == IPP_TAG_ENUM || tag == IPP_TAG_INTEGER
+                          ? QString::number(ippGetInteger(attr, i))
+                          : QString::fromUtf8(ippGetString(attr, i, nullptr)));
+    }
+    ippDelete(response);
+    httpClose(http);
+    return values;
 }
 
 bool CupsServer::setDefault(const QString& name)

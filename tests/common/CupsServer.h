@@ -55,6 +55,9 @@ public:
     [[nodiscard]] bool addRawQueue(const QString& name);
     /// A file queue whose filter always fails, to show "Filter failed".
     [[nodiscard]] bool addFailingQueue(const QString& name);
+    /// A queue that sends PDF to a raw TCP printer on 127.0.0.1:`port` (CUPS's socket backend), which
+    /// keeps a job "processing" for as long as the listener there neither reads nor closes.
+    [[nodiscard]] bool addSocketQueue(const QString& name, quint16 port);
     [[nodiscard]] bool setDefault(const QString& name);
     /// Stops the queue (cupsdisable): it still accepts jobs but holds them.
     [[nodiscard]] bool disable(const QString& name, const QString& reason = QStringLiteral("Paused by test"));
@@ -62,6 +65,12 @@ public:
     [[nodiscard]] bool reject(const QString& name,
                               const QString& reason = QStringLiteral("Rejected by test"));
     [[nodiscard]] bool remove(const QString& name);
+
+    /// The newest job on `queue`, finished or not; 0 when there is none.
+    int lastJob(const QString& queue) const;
+    /// The values of the job's attribute `name` as text (e.g. "media", "PageSize"; enums such as
+    /// "job-state" as their number); empty when the job lacks it.
+    QStringList jobAttribute(int jobId, const QString& name) const;
 
     /// The non-empty files printed on `queue` so far, oldest first, as absolute paths.
     QStringList outputFiles(const QString& queue) const;

@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr qreal pointsPerMm = 72.0 / 25.4;
+// pdfinfo gives sizes to a hundredth of a point; whole points are off by up to one.
+constexpr qreal sizeTolerancePt = 0.05;
 
 bool writePdf(const QString& path, QSizeF pageMm, const QString& text)
 {
@@ -115,6 +117,7 @@ void TstCupsJob::pageSizeOnPdfQueue_data()
 
     QTest::newRow("50 x 40 mm") << QSizeF(50, 40);
     QTest::newRow("34.9 x 17 mm") << QSizeF(34.9, 17);
+    QTest::newRow("half a point past whole points") << QSizeF(60.5, 30.5);
 }
 
 void TstCupsJob::pageSizeOnPdfQueue()
@@ -136,11 +139,11 @@ void TstCupsJob::pageSizeOnPdfQueue()
     QCOMPARE(after.size(), before.size() + 1);
     const PdfFacts facts = pdfInfo(after.last());
     QCOMPARE(facts.pages, 1);
-    // CUPS rounds custom sizes to whole points on the way to the driver.
-    QVERIFY2(qAbs(facts.sizePt.width() - pageMm.width() * pointsPerMm) < 1.5,
+    QVERIFY2(qAbs(facts.sizePt.width() - pageMm.width() * pointsPerMm) <= sizeTolerancePt,
              qPrintable(QString::number(facts.sizePt.width())));
-    QVERIFY2(qAbs(facts.sizePt.height() - pageMm.height() * pointsPerMm) < 1.5,
+    QVERIFY2(qAbs(facts.sizePt.height() - pageMm.height() * pointsPerMm) <= sizeTolerancePt,
              qPrintable(QString::number(facts.sizePt.height())));
+    QCOMPARE(m_server.jobAttribute(result.jobId, QStringLiteral("media")), QStringList{mediaOption(pageMm)});
 }
 
 void TstCupsJob::textOnFileQueue()
