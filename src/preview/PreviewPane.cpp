@@ -184,11 +184,13 @@ void PreviewPane::setPages(const report::PreparedReport& pages)
 }
 
 void PreviewPane::setSnapshot(const report::Report& report, const QString& alias,
-                              const data::RecordSet* records, qsizetype pageCount)
+                              const data::RecordSet* records, qsizetype pageCount,
+                              const report::PrepareOptions& options)
 {
     m_pages.clear();
     auto snapshot = std::make_unique<Snapshot>();
     snapshot->report = report;
+    snapshot->options = options;
     if (records != nullptr) {
         // Record values are shared with the original until either side changes them.
         snapshot->records = *records;
@@ -272,13 +274,15 @@ const report::PreparedPage* PreviewPane::shownPage()
     const qsizetype to = m_current + cacheLimit - 2;
     m_cache.clear();
     report::ErrorList ignored; // the run that made the snapshot showed them already
-    report::preparePages(m_snapshot->report, report::DataLinks{m_snapshot->link.get()}, ignored,
-                         [&](const report::PreparedPage& page, qsizetype index, qsizetype) {
-                             if (index >= from) {
-                                 m_cache.emplace(index, page);
-                             }
-                             return index < to;
-                         });
+    report::preparePages(
+        m_snapshot->report, report::DataLinks{m_snapshot->link.get()}, ignored,
+        [&](const report::PreparedPage& page, qsizetype index, qsizetype) {
+            if (index >= from) {
+                m_cache.emplace(index, page);
+            }
+            return index < to;
+        },
+        m_snapshot->options);
     found = m_cache.find(m_current);
     return found != m_cache.end() ? &found->second : nullptr;
 }

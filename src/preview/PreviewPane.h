@@ -49,9 +49,9 @@ public:
     /// Shows `pages`, from the first.
     void setPages(const report::PreparedReport& pages);
     /// Shows the `pageCount` pages that `report` gives over a copy of `records` (nullptr: no record
-    /// set) linked as `alias`, from the first, preparing them when they are shown.
+    /// set) linked as `alias`, from the first, preparing them with `options` when they are shown.
     void setSnapshot(const report::Report& report, const QString& alias, const data::RecordSet* records,
-                     qsizetype pageCount);
+                     qsizetype pageCount, const report::PrepareOptions& options);
 
     /// The printer resolution barcode bars are rounded to; 0: the screen's.
     void setDotDpi(int dpi);
@@ -102,6 +102,7 @@ private:
         data::DataSource source;
         std::unique_ptr<report::DataLink> link;
         bool hasRecords = false;
+        report::PrepareOptions options;
     };
 
     void reset(qsizetype pageCount);

@@ -57,6 +57,12 @@ void ProgressWindow::setDone(qsizetype done)
     m_bar->setValue(barValue(m_done, m_total));
 }
 
+void ProgressWindow::setSending()
+{
+    m_cancel->setEnabled(false);
+    m_label->setText(QStringLiteral("Sending %1 labels to the printer...").arg(m_total));
+}
+
 void ProgressWindow::reject()
 {
     m_cancelled = true;

@@ -24,6 +24,8 @@ public:
     static QString countText(qsizetype done, qsizetype total);
 
     void setDone(qsizetype done);
+    /// The labels are made and go to the printer: says so, and Cancel has nothing left to stop.
+    void setSending();
     qsizetype labelsDone() const { return m_done; }
     qsizetype total() const { return m_total; }
     /// True once Cancel was pressed (or the window was closed).

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +32,75 @@ QString jobTitle(const report::Report& report)
     return base.isEmpty() ? QStringLiteral("labelprint labels") : base;
 }
 
+// A label is one pass of a master-data band, and a page of label columns holds several, but the
+// export counts pages. A page is handed over once the next record no longer fits, with the record
+// cursor on that record, so the cursor counts the labels done; a cursor that starts again is the
+// next band reading the set.
+class LabelCount
+{
+public:
+    LabelCount(const report::Report& report, const report::DataLinks& links)
+    {
+        for (const report::Page& page : report.pages) {
+            for (const report::Band& band : page.bands) {
+                if (band.type != report::BandType::MasterData) {
+                    continue;
+                }
+                const report::DataLink* link = band.dataSet.isEmpty() ? nullptr : links.find(band.dataSet);
+                data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
+                if (band.dataSet.isEmpty()) {
+                    ++m_total;
+                    m_mixed = true;
+                } else if (set != nullptr && set->isActive()) {
+                    m_total += set->recordCount();
+                    m_mixed = m_mixed || (m_set != nullptr && m_set != set);
+                    m_set = set;
+                }
+            }
+        }
+    }
+
+    /// A run without any record (a template of fixed pages) counts its pages.
+    qsizetype total(qsizetype pages) const { return m_total > 0 ? m_total : pages; }
+
+    qsizetype done(qsizetype pagesDone, qsizetype pages)
+    {
+        const qsizetype all = total(pages);
+        qsizetype labels = all;
+        if (pagesDone < pages) {
+            if (m_set != nullptr && !m_mixed) {
+                const qsizetype cursor = m_set->recNo();
+                if (cursor < m_lastCursor) {
+                    m_base += m_lastCursor;
+                }
+                m_lastCursor = cursor;
+                labels = m_base + cursor;
+            } else {
+                labels = all * pagesDone / std::max<qsizetype>(pages, 1);
+            }
+        }
+        m_done = std::clamp(labels, m_done, all);
+        return m_done;
+    }
+
+private:
+    qsizetype m_total = 0;
+    data::RecordSet* m_set = nullptr;
+    /// Bands over several sets, or over none: no one cursor tells, so labels go in step with pages.
+    bool m_mixed = false;
+    qsizetype m_base = 0;
+    qsizetype m_lastCursor = 0;
+    qsizetype m_done = 0;
+};
+
+// Painting and timers go on while a job is followed; clicks wait until the run is over.
+void turnEvents(std::chrono::milliseconds pause)
+{
+    QEventLoop loop;
+    QTimer::singleShot(pause, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links)
 {
     QSizeF size;
@@ -50,6 +120,7 @@ ReportEngine::ReportEngine(MessageBoxes& boxes, QObject* parent)
     , m_boxes(boxes)
     , m_link(report::defaultDataSetAlias)
     , m_timer(new QTimer(this))
+    , m_knownPrinters(installedPrinters())
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(previewDelayMs);
@@ -111,9 +182,14 @@ bool ReportEngine::resolvePrinter()
 {
     if (const std::optional<QString> found = findPrinter(printerName())) {
         m_lastFoundPrinter = *found;
+        if (!m_knownPrinters.contains(*found)) {
+            m_knownPrinters.append(*found);
+        }
         return true;
     }
-    return printerName().isEmpty();
+    // Only a printer the list offered and that went since deserves a word; any other name falls back
+    // silently, as an empty one does.
+    return !m_knownPrinters.contains(printerName(), Qt::CaseInsensitive);
 }
 
 bool ReportEngine::printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const
@@ -130,8 +206,8 @@ bool ReportEngine::printerUsable(const QString& printer, bool askedFound, report
         return false;
     }
     if (!askedFound) {
-        // The name falls back to the current printer; the list offered it, so it was removed since,
-        // and the user must learn where the labels went.
+        // The name falls back to the current printer; it was installed before, so it was removed
+        // since, and the user must learn where the labels went.
         errors.add(QStringLiteral("Printer \"%1\" is not installed; the labels go to printer \"%2\" instead.")
                        .arg(printerName(), printer));
     }
@@ -161,7 +237,9 @@ void ReportEngine::preparePreview()
     report::ErrorList errors;
     const report::PreparedReport pages = report::prepare(m_report, links(), errors);
     if (m_pane) {
-        m_pane->setDotDpi(printerDpi(currentPrinter()));
+        // The bars as the next run will print them: on the printer named for it when there is one,
+        // though only printing makes it the current printer.
+        m_pane->setDotDpi(printerDpi(findPrinter(printerName()).value_or(currentPrinter())));
         m_pane->setPages(pages);
     }
     // Still preparing while the box is up: a request from its event loop does nothing.
@@ -207,20 +285,23 @@ void ReportEngine::print()
     const qsizetype total = report::countPages(snapshot, runLinks, errors);
     const bool askedFound = resolvePrinter();
     const QString printer = currentPrinter();
+    // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards.
+    const report::PrepareOptions options;
     // With no printer at all that is said even when there is nothing to print.
     if ((printer.isEmpty() || total > 0) && printerUsable(printer, askedFound, errors)) {
-        printPages(snapshot, runLinks, printer, errors);
+        printPages(snapshot, runLinks, printer, options, errors);
     }
     if (m_pane) {
         m_pane->setDotDpi(printerDpi(printer));
-        m_pane->setSnapshot(snapshot, link.alias(), link.recordSet(), total);
+        m_pane->setSnapshot(snapshot, link.alias(), link.recordSet(), total, options);
     }
     m_printing = false;
     reportErrors(errors);
 }
 
 void ReportEngine::printPages(const report::Report& report, const report::DataLinks& links,
-                              const QString& printer, report::ErrorList& errors)
+                              const QString& printer, const report::PrepareOptions& options,
+                              report::ErrorList& errors)
 {
     const QTemporaryDir folder;
     if (!folder.isValid()) {
@@ -235,7 +316,10 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
     std::unique_ptr<ProgressWindow> window;
     const bool windows =
         m_progressWindows && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    const auto progress = [&](qsizetype done, qsizetype total) {
+    LabelCount labels(report, links);
+    const auto progress = [&](qsizetype pagesDone, qsizetype pages) {
+        const qsizetype total = labels.total(pages);
+        const qsizetype done = labels.done(pagesDone, pages);
         if (!window && windows && (total > progressLabels || clock.elapsed() >= progressDelayMs)) {
             window = std::make_unique<ProgressWindow>(total, QApplication::activeWindow());
             window->show();
@@ -251,14 +335,17 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
         return !window->wasCancelled();
     };
     const report::ExportResult exported =
-        report::exportPdf(report, links, pdfPath, printerDpi(printer), errors, progress);
-    window.reset();
+        report::exportPdf(report, links, pdfPath, printerDpi(printer), errors, progress, options);
     if (exported != report::ExportResult::Written) {
         return; // cancelled: nothing was made; failed: the reason is listed
     }
+    if (window) {
+        window->setSending();
+    }
     const PrintResult job =
         submitPdf(printer, pdfPath, jobTitle(report), firstPageSizeMm(report, links),
-                  std::max(report.printOptions.copies, 1), std::chrono::milliseconds(jobWaitMs));
+                  std::max(report.printOptions.copies, 1), std::chrono::milliseconds(jobWaitMs),
+                  QCoreApplication::instance() != nullptr ? FollowPause(turnEvents) : FollowPause());
     if (!job.ok) {
         errors.add(job.error);
     }

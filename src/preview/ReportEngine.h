@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -55,10 +56,12 @@ public:
     /// Prepares over all records of the bound data set and prints without a dialog on the current
     /// printer (after resolving printerName()), whether or not preparing found errors. Errors (no
     /// printer, "Printer selected is not valid", a job the queue refused, data errors) are shown in
-    /// the engine's error box. A name that is not installed (any more) prints on the current
-    /// printer and says so in the box; a CUPS server that cannot be reached is named as the reason. A
+    /// the engine's error box. An empty name, or one never installed, prints on the current printer
+    /// silently; a printer removed since the engine was made prints there too and says so in the
+    /// box. A CUPS server that cannot be reached is named as the reason. A
     /// progress window with the label count and Cancel appears for long runs; Cancel sends nothing.
-    /// Afterwards the bound pane shows the printed pages.
+    /// Afterwards the bound pane shows the printed pages, with the [Date] and [Time] they were printed
+    /// with.
     ///
     /// The pages go to CUPS as one PDF job whose media is the first page's size; every PDF page
     /// keeps its own size, so a template with pages of other sizes prints them as they are on a
@@ -78,12 +81,15 @@ public:
 
     /// Whether a long print run shows its progress window (only ever under a QApplication).
     void setProgressWindows(bool on) { m_progressWindows = on; }
-    /// A print run of more pages than this shows its progress window at once; a shorter one once it
-    /// has taken progressDelayMs. Each page counts as one label.
+    /// A print run of more labels than this shows its progress window at once; a shorter one once it
+    /// has taken progressDelayMs. A label is one record through a master-data band (several to a
+    /// page with label columns); a run of pages without records counts its pages.
     static constexpr qsizetype progressLabels = 300;
     static constexpr int progressDelayMs = 400;
-    /// How long print() follows a job for a refusal or a failed filter.
-    static constexpr int jobWaitMs = 30000;
+    /// How long print() follows a job for a refusal, a stop or a failed filter, turning the event loop
+    /// meanwhile (without user input). A job still pending or printing then is the printer's: a label
+    /// printer keeps it "processing" for as long as it prints.
+    static constexpr int jobWaitMs = 2000;
     /// Said when print() finds no printer installed.
     static QString noPrinterText();
     /// Said when the printer to print on cannot be opened.
@@ -95,14 +101,14 @@ signals:
 
 private:
     void preparePreview();
-    /// Resolves printerName() into the current printer; false when a name was asked for and is not
-    /// installed (any more).
+    /// Resolves printerName() into the current printer; false when the name asked for is not installed
+    /// any more (it was when the engine was made, or a run found it since).
     bool resolvePrinter();
     /// True when `printer` (empty: none installed) can take jobs now; otherwise lists why not. Lists a
     /// notice when it is a fallback for a name that was not found.
     bool printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const;
     void printPages(const report::Report& report, const report::DataLinks& links, const QString& printer,
-                    report::ErrorList& errors);
+                    const report::PrepareOptions& options, report::ErrorList& errors);
 
     MessageBoxes& m_boxes;
     report::Report m_report;
@@ -111,6 +117,8 @@ private:
     QTimer* m_timer = nullptr;
     bool m_preparing = false;
     QString m_lastFoundPrinter;
+    /// Installed when the engine was made (when the window listed them) or found by a run since.
+    QStringList m_knownPrinters;
     bool m_printing = false;
     bool m_progressWindows = true;
 };

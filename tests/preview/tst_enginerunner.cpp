@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -18,7 +19,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using lbl::preview::PreviewPane;
 using lbl::preview::ProgressWindow;
@@ -33,6 +38,8 @@ using lbl::test::runTool;
 namespace {
 
 constexpr qreal pointsPerMm = 72.0 / 25.4;
+// pdfinfo gives sizes to a hundredth of a point.
+constexpr qreal sizeTolerancePt = 0.05;
 const QSizeF labelMm(60, 30);
 
 QString nameOf(int i)
@@ -83,6 +90,57 @@ std::unique_ptr<lbl::data::RecordSet> labelRecords(int count, const QString& tag
     return makeSet(QStringLiteral("cdsMain"), {QStringLiteral("NAME"), QStringLiteral("NUMBER")}, rows);
 }
 
+// A label printer that takes a job and is still printing it: it listens on 127.0.0.1 and never reads
+// or answers, so CUPS keeps the job "processing".
+class BusyPrinter
+{
+public:
+    BusyPrinter()
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (m_fd >= 0 && ::bind(m_fd, generic, length) == 0 && ::listen(m_fd, 4) == 0
+            && ::getsockname(m_fd, generic, &length) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~BusyPrinter()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    BusyPrinter(const BusyPrinter&) = delete;
+    BusyPrinter& operator=(const BusyPrinter&) = delete;
+
+    /// 0 when it could not listen.
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
+
+// The time of day shown on `page`, or empty.
+QString timeOn(const lbl::report::PreparedPage* page)
+{
+    if (page == nullptr) {
+        return QString();
+    }
+    static const QRegularExpression time(QStringLiteral(R"(^\d\d:\d\d:\d\d$)"));
+    for (const lbl::report::PreparedItem& item : page->items) {
+        const auto* text = std::get_if<lbl::report::TextObject>(&item.content);
+        if (text != nullptr && time.match(text->text).hasMatch()) {
+            return text->text;
+        }
+    }
+    return QString();
+}
+
 // What the engine's box said, or empty.
 QString engineText(const RecordingMessageBoxes& boxes)
 {
@@ -106,8 +164,14 @@ private slots:
     void endToEnd();
     void printerLookup_data();
     void printerLookup();
+    void previewDotsOfNamedPrinter_data();
+    void previewDotsOfNamedPrinter();
     void refused_data();
     void refused();
+    void jobStillPrintingReturnsSoon_data();
+    void jobStillPrintingReturnsSoon();
+    void paneKeepsThePrintedDateAndTime();
+    void progressCountsLabelsNotPages();
     void noPrinterInstalled();
     void firstPrinterWithoutDefault();
     void dataErrors_data();
@@ -129,9 +193,12 @@ void TstEngineRunner::initTestCase()
     }
     LBL_START_CUPS(m_server);
     for (const char* queue :
-         {"Labels", "Alpha", "Beta", "Gamma", "Cancel", "Refusing", "Temp", "NoData", "Fixed"}) {
+         {"Labels", "Beta", "Gamma", "Cancel", "Refusing", "Temp", "NoData", "Fixed", "Stamp", "Sheets"}) {
         QVERIFY2(m_server.addFileQueue(QLatin1String(queue)), qPrintable(m_server.errorString()));
     }
+    // The default prints finer than the label queues, so dots rounded for the wrong printer show.
+    QVERIFY2(m_server.addFileQueue(QStringLiteral("Alpha"), 300), qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.addFileQueue(QStringLiteral("Fine"), 600), qPrintable(m_server.errorString()));
     QVERIFY2(m_server.addPdfQueue(QStringLiteral("Pdf")), qPrintable(m_server.errorString()));
     QVERIFY2(m_server.addFailingQueue(QStringLiteral("Broken")), qPrintable(m_server.errorString()));
     QVERIFY2(m_server.reject(QStringLiteral("Refusing"), QStringLiteral("Out of labels")),
@@ -165,10 +232,12 @@ void TstEngineRunner::endToEnd()
     QCOMPARE(files.size(), 1);
     const PdfFacts facts = pdfInfo(files.first());
     QCOMPARE(facts.pages, 20);
-    QVERIFY2(qAbs(facts.sizePt.width() - labelMm.width() * pointsPerMm) < 1.5,
+    QVERIFY2(qAbs(facts.sizePt.width() - labelMm.width() * pointsPerMm) <= sizeTolerancePt,
              qPrintable(QString::number(facts.sizePt.width())));
-    QVERIFY2(qAbs(facts.sizePt.height() - labelMm.height() * pointsPerMm) < 1.5,
+    QVERIFY2(qAbs(facts.sizePt.height() - labelMm.height() * pointsPerMm) <= sizeTolerancePt,
              qPrintable(QString::number(facts.sizePt.height())));
+    const int job = m_server.lastJob(QStringLiteral("Labels"));
+    QCOMPARE(m_server.jobAttribute(job, QStringLiteral("media")), QStringList{"Custom.60x30mm"});
 
     QTemporaryDir images;
     QVERIFY(images.isValid());
@@ -212,7 +281,12 @@ void TstEngineRunner::endToEnd()
     QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
     const QStringList pdfFiles = m_server.outputFiles(QStringLiteral("Pdf"));
     QCOMPARE(pdfFiles.size(), pdfBefore + 1);
-    QCOMPARE(pdfInfo(pdfFiles.last()).pages, 20);
+    const PdfFacts pdfFacts = pdfInfo(pdfFiles.last());
+    QCOMPARE(pdfFacts.pages, 20);
+    QVERIFY2(qAbs(pdfFacts.sizePt.width() - labelMm.width() * pointsPerMm) <= sizeTolerancePt,
+             qPrintable(QString::number(pdfFacts.sizePt.width())));
+    QVERIFY2(qAbs(pdfFacts.sizePt.height() - labelMm.height() * pointsPerMm) <= sizeTolerancePt,
+             qPrintable(QString::number(pdfFacts.sizePt.height())));
     if (!haveZbar) {
         QTest::qSkip("zbarimg (zbar-tools) is not installed: barcodes not decoded", __FILE__, __LINE__);
     }
@@ -230,8 +304,8 @@ void TstEngineRunner::printerLookup_data()
                                 << "-t2";
     QTest::newRow("empty gives the default") << QStringList{""} << "Alpha"
                                              << "-t3";
-    QTest::newRow("unknown keeps the default") << QStringList{"Nowhere"} << "Alpha"
-                                               << "-t4";
+    QTest::newRow("never installed keeps the default silently") << QStringList{"Nowhere"} << "Alpha"
+                                                                << "-t4";
     QTest::newRow("unknown keeps the last found") << QStringList{"beta", "Nowhere"} << "Beta"
                                                   << "-t5";
     QTest::newRow("empty keeps the last found") << QStringList{"GAMMA", ""} << "Gamma"
@@ -259,17 +333,58 @@ void TstEngineRunner::printerLookup()
         engine.print();
         QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
     }
-    // A name that is not found is printed on the current printer, with a notice of where it went.
-    const QString notice =
-        QStringLiteral("Printer \"Nowhere\" is not installed; the labels go to printer \"%1\" "
-                       "instead.")
-            .arg(expected);
-    QCOMPARE(engineText(boxes), names.last() == QLatin1String("Nowhere") ? notice : QString());
+    // A name that was never installed is no removed printer: it falls back without a word.
+    QCOMPARE(engineText(boxes), QString());
     QCOMPARE(engine.currentPrinter(), expected);
     const QStringList files = m_server.outputFiles(expected);
     QCOMPARE(files.size(), 1);
     QVERIFY(
         runTool(QStringLiteral("pdftotext"), {files.first(), QStringLiteral("-")}).contains(nameOf(1) + tag));
+}
+
+void TstEngineRunner::previewDotsOfNamedPrinter_data()
+{
+    QTest::addColumn<QString>("printedOn");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("dpi");
+
+    QTest::newRow("named label printer") << ""
+                                         << "Labels" << 203;
+    QTest::newRow("named in other case") << ""
+                                         << "lABELS" << 203;
+    QTest::newRow("named after a run elsewhere") << "Labels"
+                                                 << "Fine" << 600;
+}
+
+// The preview rounds bars to the dots of the printer the window names, which need not be the
+// current one; naming it for a preview does not make it current.
+void TstEngineRunner::previewDotsOfNamedPrinter()
+{
+    QFETCH(QString, printedOn);
+    QFETCH(QString, named);
+    QFETCH(int, dpi);
+
+    const auto records = labelRecords(1);
+    lbl::data::DataSource source(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    engine.report() = labelReport();
+    engine.dataLink().setSource(&source);
+    if (!printedOn.isEmpty()) {
+        engine.setPrinterName(printedOn);
+        engine.print();
+        QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
+    }
+    const QString current = engine.currentPrinter();
+    PreviewPane pane;
+    QSignalSpy ready(&engine, &ReportEngine::previewReady);
+
+    engine.setPrinterName(named);
+    engine.showPreview(&pane);
+    QVERIFY(ready.wait(5000));
+    QCOMPARE(pane.dotDpi(), dpi);
+    QCOMPARE(engine.currentPrinter(), current);
+    QCOMPARE(engineText(boxes), QString());
 }
 
 void TstEngineRunner::refused_data()
@@ -311,6 +426,144 @@ void TstEngineRunner::refused()
     if (printer != QLatin1String("Temp")) {
         QCOMPARE(m_server.outputFiles(printer), QStringList());
     }
+}
+
+void TstEngineRunner::jobStillPrintingReturnsSoon_data()
+{
+    QTest::addColumn<int>("jobsAhead");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("printing") << 0 << "5";
+    QTest::newRow("waiting behind another job") << 1 << "3";
+}
+
+// A label printer keeps a job "processing" while it prints; the run does not wait for the end, and
+// the window goes on painting meanwhile.
+void TstEngineRunner::jobStillPrintingReturnsSoon()
+{
+    QFETCH(int, jobsAhead);
+    QFETCH(QString, state);
+
+    const BusyPrinter printer;
+    QVERIFY(printer.port() != 0);
+    const QString queue = QStringLiteral("Busy%1").arg(jobsAhead);
+    QVERIFY2(m_server.addSocketQueue(queue, printer.port()), qPrintable(m_server.errorString()));
+    const auto records = labelRecords(2);
+    lbl::data::DataSource dsMain(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    engine.report() = labelReport();
+    engine.dataLink().setSource(&dsMain);
+    engine.setPrinterName(queue);
+    for (int i = 0; i < jobsAhead; ++i) {
+        engine.print();
+    }
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start();
+    QElapsedTimer clock;
+    clock.start();
+
+    engine.print();
+    const qint64 tookMs = clock.elapsed();
+    ticker.stop();
+    const int job = m_server.lastJob(queue);
+    const QStringList jobState = m_server.jobAttribute(job, QStringLiteral("job-state"));
+    // Cancels the jobs, so later waits for the server do not wait for them.
+    QVERIFY2(m_server.remove(queue), qPrintable(m_server.errorString()));
+
+    QCOMPARE(engineText(boxes), QString());
+    // A couple of seconds to see a refusal or a failed filter, not the job's end.
+    QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs)));
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QCOMPARE(jobState, QStringList{state});
+}
+
+// The pane after a run prepares its pages again as they are shown; they carry the run's [Date] and
+// [Time], not those of the moment they are looked at.
+void TstEngineRunner::paneKeepsThePrintedDateAndTime()
+{
+    const auto records = labelRecords(20);
+    lbl::data::DataSource dsMain(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    engine.report() = labelReport();
+    engine.report().pages[0].bands[0].objects.append(lbl::report::test::textObject(
+        QStringLiteral("Stamp"), QRectF(36, 2, 22, 6), QStringLiteral("[Time]")));
+    engine.dataLink().setSource(&dsMain);
+    PreviewPane pane;
+    QSignalSpy ready(&engine, &ReportEngine::previewReady);
+    engine.showPreview(&pane);
+    QVERIFY(ready.wait(5000));
+    engine.setPrinterName(QStringLiteral("Stamp"));
+    engine.print();
+    QCOMPARE(engineText(boxes), QString());
+    QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
+    const QStringList files = m_server.outputFiles(QStringLiteral("Stamp"));
+    QCOMPARE(files.size(), 1);
+
+    // The last page is not held; it is prepared when shown, a second on.
+    QTest::qWait(1100);
+    pane.lastPage();
+    const QString shown = timeOn(pane.shownPage());
+    QVERIFY(!shown.isEmpty());
+    const QString printed = lbl::test::pdfText(files.first(), 20).simplified();
+    QVERIFY2(printed.contains(shown), qPrintable(shown + QStringLiteral(" / ") + printed));
+}
+
+// With label columns a page holds several labels; the progress window counts labels.
+void TstEngineRunner::progressCountsLabelsNotPages()
+{
+    using namespace lbl::report;
+    const int columns = 3;
+    const int count = static_cast<int>(ReportEngine::progressLabels) * 2;
+    const auto records = labelRecords(count);
+    lbl::data::DataSource dsMain(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    Report& report = engine.report();
+    report.dataSets = QStringList{defaultDataSetAlias};
+    Page page;
+    page.setPaper(PaperSize::Custom, Orientation::Portrait, QSizeF(180, 30));
+    page.margins = Margins{};
+    page.columns.count = columns;
+    Band band;
+    band.type = BandType::MasterData;
+    band.dataSet = defaultDataSetAlias;
+    band.heightMm = 30;
+    band.objects.append(test::textObject(QStringLiteral("Name"), QRectF(2, 2, 50, 6),
+                                         QStringLiteral("[rptDBDataset1.\"NAME\"]")));
+    page.bands.append(band);
+    report.pages.append(page);
+    engine.dataLink().setSource(&dsMain);
+    engine.setPrinterName(QStringLiteral("Sheets"));
+
+    QList<QPair<qsizetype, qsizetype>> seen;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&seen] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<ProgressWindow*>(widget);
+            if (window != nullptr && window->isVisible()) {
+                seen.append({window->labelsDone(), window->total()});
+            }
+        }
+    });
+    poll.start();
+    engine.print();
+    poll.stop();
+
+    QCOMPARE(engineText(boxes), QString());
+    QVERIFY(!seen.isEmpty());
+    for (const auto& [done, total] : std::as_const(seen)) {
+        QCOMPARE(total, qsizetype(count));
+        // Whole pages of labels are done at any time.
+        QVERIFY2(done % columns == 0, qPrintable(QString::number(done)));
+    }
+    QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
+    QCOMPARE(pdfInfo(m_server.outputFiles(QStringLiteral("Sheets")).value(0)).pages, count / columns);
 }
 
 void TstEngineRunner::noPrinterInstalled()

@@ -4,11 +4,14 @@
 #include "preview/ReportEngine.h"
 #include "report/ReportFixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -98,6 +101,7 @@ private slots:
     void init();
     void preparedAfterTheCallReturns();
     void requestWhilePreparingDoesNothing();
+    void preparedFiftyMillisecondsLater();
     void navigation_data();
     void navigation();
     void snapshotHoldsFewPages();
@@ -144,6 +148,37 @@ void TstPreviewPane::preparedAfterTheCallReturns()
     QCOMPARE(shownName(pane), QStringLiteral("N1"));
     QCOMPARE(pane.pageText(), QStringLiteral("Page 1 of 1"));
     QVERIFY(boxes.shown.isEmpty());
+}
+
+// A handler asks for the preview and goes on working; the pages come from the event loop once the
+// handler has returned, and not before the engine's 50 ms have passed.
+void TstPreviewPane::preparedFiftyMillisecondsLater()
+{
+    const auto cdsTmp = names(QStringLiteral("cdsTmp"), 1);
+    lbl::data::DataSource dsTmp(cdsTmp.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    engine.report() = nameReport();
+    engine.dataLink().setSource(&dsTmp);
+    PreviewPane pane;
+    QElapsedTimer clock;
+    qint64 handlerDoneMs = -1;
+    qint64 readyMs = -1;
+    bool preparedInHandler = false;
+    connect(&engine, &ReportEngine::previewReady, this, [&] { readyMs = clock.elapsed(); });
+
+    QTimer::singleShot(0, this, [&] {
+        clock.start();
+        engine.showPreview(&pane);
+        QThread::msleep(20);
+        preparedInHandler = readyMs >= 0 || pane.pageCount() > 0;
+        handlerDoneMs = clock.elapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(readyMs >= 0, 5000);
+    QVERIFY(!preparedInHandler);
+    QVERIFY2(readyMs >= 45, qPrintable(QString::number(readyMs)));
+    QVERIFY(readyMs >= handlerDoneMs);
+    QCOMPARE(shownName(pane), QStringLiteral("N1"));
 }
 
 void TstPreviewPane::requestWhilePreparingDoesNothing()
@@ -212,7 +247,7 @@ void TstPreviewPane::snapshotHoldsFewPages()
 {
     const auto cdsMain = names(QStringLiteral("cdsMain"), 1000);
     PreviewPane pane;
-    pane.setSnapshot(nameReport(), lbl::report::defaultDataSetAlias, cdsMain.get(), 1000);
+    pane.setSnapshot(nameReport(), lbl::report::defaultDataSetAlias, cdsMain.get(), 1000, {});
     QCOMPARE(pane.pageCount(), 1000);
     for (const qsizetype index :
          {qsizetype(499), qsizetype(500), qsizetype(501), qsizetype(999), qsizetype(0)}) {
