@@ -57,4 +57,10 @@ QMimeData* DataPanel::mimeData(const QList<QListWidgetItem*>& items) const
     return mime;
 }
 
+// Drags offer what drops accept; a list widget would otherwise offer Move and drop the dragged item.
+Qt::DropActions DataPanel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
 } // namespace lbl::designer

@@ -8,7 +8,7 @@
 namespace lbl::designer {
 
 /// Lists the fields of the record set behind "rptDBDataset1"; empty when there is none or it was
-/// never created. A dragged field carries kFieldMimeType.
+/// never created. A dragged field carries kFieldMimeType and is only ever copied, never moved out.
 class DataPanel : public QListWidget
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    Qt::DropActions supportedDropActions() const override;
 
 private:
     report::DataLinks m_links;

@@ -240,7 +240,7 @@ QVector<QRectF> DesignCanvas::handleRects(const QRectF& px) const
 
 int DesignCanvas::handleAt(QPointF widget) const
 {
-    if (m_doc.selection().size() != 1) {
+    if (m_doc.selection().size() != 1 || isAutoSized(*m_doc.object(m_doc.selection().first()))) {
         return -1;
     }
     const QVector<QRectF> rects = handleRects(toWidget(m_doc.objectPageRectMm(m_doc.selection().first())));
@@ -273,6 +273,11 @@ qsizetype DesignCanvas::bandEdgeAt(QPointF widget) const
 qreal DesignCanvas::snapped(qreal mm) const
 {
     return m_snap ? std::round(mm / m_gridMm) * m_gridMm : mm;
+}
+
+QPointF DesignCanvas::snapped(QPointF pageMm) const
+{
+    return {snapped(pageMm.x()), snapped(pageMm.y())};
 }
 
 report::PreparedPage DesignCanvas::preparedView() const
@@ -488,7 +493,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.setPen(QPen(kSelection, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
-        if (m_doc.selection().size() == 1) {
+        if (m_doc.selection().size() == 1 && !isAutoSized(*m_doc.object(ref))) {
             p.setPen(QPen(kSelection, 1));
             p.setBrush(Qt::white);
             for (const QRectF& h : handleRects(r)) {
@@ -539,15 +544,16 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
         m_doc.beginEdit();
         return;
     }
+    // Objects often lie across a band's edge; it could not be grabbed if they won.
+    m_dragBand = bandEdgeAt(m_pressPx);
+    if (m_dragBand >= 0) {
+        m_drag = Drag::BandResize;
+        m_startBandHeight = m_doc.page().bands[m_dragBand].heightMm;
+        m_doc.beginEdit();
+        return;
+    }
     const ObjectRef hit = objectAt(m_pressPx);
     if (hit.band < 0) {
-        m_dragBand = bandEdgeAt(m_pressPx);
-        if (m_dragBand >= 0) {
-            m_drag = Drag::BandResize;
-            m_startBandHeight = m_doc.page().bands[m_dragBand].heightMm;
-            m_doc.beginEdit();
-            return;
-        }
         m_drag = Drag::Rubber;
         m_startSelection = shift ? m_doc.selection() : QVector<ObjectRef>();
         if (!shift) {
@@ -575,6 +581,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
         m_doc.setSelection({hit});
     }
     m_drag = Drag::Move;
+    m_anchor = m_doc.selection().indexOf(hit);
     m_startBoxes.clear();
     for (const ObjectRef& ref : m_doc.selection()) {
         m_startBoxes.append(m_doc.object(ref)->boxMm);
@@ -600,8 +607,11 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
         if (!m_moved) {
             return;
         }
-        const QPointF step(snapped(delta.x()), snapped(delta.y()));
         const QVector<ObjectRef> sel = m_doc.selection();
+        // The object under the pointer lands on the grid; the others keep their distance to it.
+        const QPointF anchor =
+            m_startBoxes[m_anchor].topLeft() + m_doc.bandRectMm(sel[m_anchor].band).topLeft();
+        const QPointF step = snapped(anchor + delta) - anchor;
         m_doc.editReport([&](report::Report&) {
             for (qsizetype i = 0; i < sel.size() && i < m_startBoxes.size(); ++i) {
                 m_doc.object(sel[i])->boxMm = m_startBoxes[i].translated(step);
@@ -610,28 +620,30 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
         break;
     }
     case Drag::Resize: {
-        QRectF box = m_startBoxes.first();
-        const qreal dx = snapped(delta.x());
-        const qreal dy = snapped(delta.y());
-        // Handles run clockwise from the top-left corner.
+        const ObjectRef ref = m_doc.selection().first();
+        const QPointF origin = m_doc.bandRectMm(ref.band).topLeft();
+        QRectF box = m_startBoxes.first().translated(origin);
+        // Handles run clockwise from the top-left corner; the edges they drag land on the grid.
         if (m_handle == 0 || m_handle == 6 || m_handle == 7) {
-            box.setLeft(std::min(box.left() + dx, box.right()));
+            box.setLeft(std::min(snapped(box.left() + delta.x()), box.right()));
         }
         if (m_handle == 2 || m_handle == 3 || m_handle == 4) {
-            box.setRight(std::max(box.right() + dx, box.left()));
+            box.setRight(std::max(snapped(box.right() + delta.x()), box.left()));
         }
         if (m_handle == 0 || m_handle == 1 || m_handle == 2) {
-            box.setTop(std::min(box.top() + dy, box.bottom()));
+            box.setTop(std::min(snapped(box.top() + delta.y()), box.bottom()));
         }
         if (m_handle == 4 || m_handle == 5 || m_handle == 6) {
-            box.setBottom(std::max(box.bottom() + dy, box.top()));
+            box.setBottom(std::max(snapped(box.bottom() + delta.y()), box.top()));
         }
-        m_doc.setObjectBox(m_doc.selection().first(), box);
+        m_doc.setObjectBox(ref, box.translated(-origin));
         break;
     }
-    case Drag::BandResize:
-        m_doc.setBandHeight(m_dragBand, m_startBandHeight + snapped(delta.y()));
+    case Drag::BandResize: {
+        const qreal top = m_doc.bandRectMm(m_dragBand).top();
+        m_doc.setBandHeight(m_dragBand, snapped(top + m_startBandHeight + delta.y()) - top);
         break;
+    }
     case Drag::Rubber:
     case Drag::Create:
         update();
@@ -671,11 +683,9 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     case Drag::Create: {
-        const QRectF band = m_doc.bandRectMm(m_dragBand);
-        QPointF a = m_pressMm - band.topLeft();
-        QPointF b = toPageMm(m_currentPx) - band.topLeft();
-        a = QPointF(snapped(a.x()), snapped(a.y()));
-        b = QPointF(snapped(b.x()), snapped(b.y()));
+        const QPointF origin = m_doc.bandRectMm(m_dragBand).topLeft();
+        const QPointF a = snapped(m_pressMm) - origin;
+        const QPointF b = snapped(toPageMm(m_currentPx)) - origin;
         placeObject(m_moved ? QRectF(a, b).normalized() : QRectF(a, QSizeF()));
         update();
         break;
@@ -860,6 +870,9 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event)
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         m_doc.editSelected(
             [delta](report::ReportObject& o) {
+                if (isAutoSized(o)) {
+                    return;
+                }
                 o.boxMm.setWidth(std::max(0.0, o.boxMm.width() + delta.x()));
                 o.boxMm.setHeight(std::max(0.0, o.boxMm.height() + delta.y()));
             },
@@ -881,17 +894,20 @@ void DesignCanvas::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+// A field dropped here is always copied: a Move (Shift) would make the source remove it.
 void DesignCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasFormat(kFieldMimeType)) {
-        event->acceptProposedAction();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
 void DesignCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasFormat(kFieldMimeType) && bandAt(toPageMm(event->position())) >= 0) {
-        event->acceptProposedAction();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     } else {
         event->ignore();
     }
@@ -905,7 +921,8 @@ void DesignCanvas::dropEvent(QDropEvent* event)
     const QString field = QString::fromUtf8(event->mimeData()->data(kFieldMimeType));
     const bool asBarcode = event->modifiers().testFlag(Qt::ControlModifier);
     if (dropField(field, toPageMm(event->position()), asBarcode).band >= 0) {
-        event->acceptProposedAction();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         setFocus();
     }
 }
@@ -916,8 +933,7 @@ ObjectRef DesignCanvas::dropField(const QString& field, QPointF pageMm, bool asB
     if (band < 0 || field.isEmpty()) {
         return {};
     }
-    const QPointF local = pageMm - m_doc.bandRectMm(band).topLeft();
-    const QPointF at(snapped(local.x()), snapped(local.y()));
+    const QPointF at = snapped(pageMm) - m_doc.bandRectMm(band).topLeft();
     report::ReportObject object;
     if (asBarcode) {
         report::BarcodeObject barcode;
@@ -944,10 +960,10 @@ void DesignCanvas::updateCursor(QPointF widget)
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         setCursor(shapes[handle]);
-    } else if (objectAt(widget).band >= 0) {
-        setCursor(Qt::SizeAllCursor);
     } else if (bandEdgeAt(widget) >= 0) {
         setCursor(Qt::SplitVCursor);
+    } else if (objectAt(widget).band >= 0) {
+        setCursor(Qt::SizeAllCursor);
     } else {
         setCursor(Qt::ArrowCursor);
     }

@@ -28,8 +28,10 @@ QString fieldExpression(const QString& field);
 ///
 /// Mouse: a click selects (Shift adds or removes), dragging a selected object moves the selection,
 /// its handles resize it, dragging on empty space selects by rubber band, dragging a band's bottom
-/// edge sets its height, and with a drawing tool a click or drag places a new object. With snap on,
-/// moves and sizes go in whole grid steps. Arrow keys move the selection by a grid step (Ctrl: 0.1 mm),
+/// edge sets its height (the edge wins over objects lying across it, a selected object's handle over
+/// the edge), and with a drawing tool a click or drag places a new object. With snap on, the dragged
+/// object's position, dragged edges and band bottoms land on the grid. Auto-sized objects have no
+/// handles and keep their size. Arrow keys move the selection by a grid step (Ctrl: 0.1 mm),
 /// Shift+arrow resizes it. Double-clicking a text edits it in place.
 class DesignCanvas : public QWidget
 {
@@ -109,7 +111,9 @@ private:
     int handleAt(QPointF widget) const;
     qsizetype bandEdgeAt(QPointF widget) const;
     QVector<QRectF> handleRects(const QRectF& px) const;
+    /// A position in page mm on the grid when snapping is on (the grid starts at the page's corner).
     qreal snapped(qreal mm) const;
+    QPointF snapped(QPointF pageMm) const;
     void updateGeometryForZoom();
     void updateCursor(QPointF widget);
     void placeObject(const QRectF& bandMm);
@@ -131,6 +135,8 @@ private:
     QPointF m_pressMm;
     QPointF m_currentPx;
     QVector<QRectF> m_startBoxes;
+    /// The index in the selection of the object a move drags.
+    qsizetype m_anchor = 0;
     int m_handle = -1;
     qsizetype m_dragBand = -1;
     qreal m_startBandHeight = 0;

@@ -1,9 +1,6 @@
 // The designer's editing model: selection, clipboard, edits and their undo snapshots.
 #include "designer/DesignDocument.h"
 
-#include <QPageSize>
-#include <QPrinterInfo>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +18,8 @@ namespace {
 constexpr qreal kPaperToleranceMm = 0.5;
 constexpr qreal kPasteOffsetMm = 2;
 constexpr qreal kMinBandHeightMm = 1;
+// Bands that start where another ends count as below it despite rounding.
+constexpr qreal kSameEdgeMm = 1e-6;
 
 QString prefixFor(const report::ObjectContent& content)
 {
@@ -85,14 +84,10 @@ report::Page blankPage(QSizeF paperMm)
     return page;
 }
 
-QSizeF defaultPrinterPaperMm()
+bool isAutoSized(const report::ReportObject& object)
 {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) {
-        return {};
-    }
-    const QPageSize size = printer.defaultPageSize();
-    return size.isValid() ? size.size(QPageSize::Millimeter) : QSizeF();
+    const auto* barcode = std::get_if<report::BarcodeObject>(&object.content);
+    return barcode != nullptr && barcode->style.autoSize;
 }
 
 DesignDocument::DesignDocument(report::Report& report, QObject* parent)
@@ -185,6 +180,8 @@ void DesignDocument::setSelection(const QVector<ObjectRef>& refs)
         return;
     }
     m_selection = valid;
+    // Typing into a field of another object is a new step.
+    m_lastKey.clear();
     if (!m_selection.isEmpty()) {
         m_currentBand = m_selection.first().band;
     }
@@ -361,17 +358,31 @@ void DesignDocument::editSelected(const std::function<void(report::ReportObject&
         key);
 }
 
-QString DesignDocument::uniqueName(const QString& prefix) const
+QStringList DesignDocument::usedNames(const ObjectRef& self) const
 {
+    const ReportObject* skipped = object(self);
     QStringList used;
     for (const Page& p : m_report.pages) {
         for (const Band& b : p.bands) {
             used.append(b.name);
             for (const ReportObject& o : b.objects) {
-                used.append(o.name);
+                if (&o != skipped) {
+                    used.append(o.name);
+                }
             }
         }
     }
+    return used;
+}
+
+bool DesignDocument::nameTaken(const QString& name, const ObjectRef& self) const
+{
+    return usedNames(self).contains(name, Qt::CaseInsensitive);
+}
+
+QString DesignDocument::uniqueName(const QString& prefix) const
+{
+    const QStringList used = usedNames();
     for (int n = 1;; ++n) {
         QString name = prefix + QString::number(n);
         if (!used.contains(name, Qt::CaseInsensitive)) {
@@ -663,7 +674,16 @@ void DesignDocument::removeBand(qsizetype band)
         return;
     }
     m_selection.clear();
-    editReport([&](Report&) { page().bands.removeAt(band); });
+    editReport([&](Report&) {
+        Page& p = page();
+        const Band removed = p.bands.takeAt(band);
+        const qreal bottom = removed.topMm + removed.heightMm;
+        for (Band& other : p.bands) {
+            if (other.topMm >= bottom - kSameEdgeMm) {
+                other.topMm -= removed.heightMm;
+            }
+        }
+    });
     emit selectionChanged();
     m_currentBand = 0;
 }
@@ -680,7 +700,7 @@ void DesignDocument::setBandHeight(qsizetype band, qreal heightMm)
         const qreal delta = heightMm - p.bands[band].heightMm;
         p.bands[band].heightMm = heightMm;
         for (qsizetype i = 0; i < p.bands.size(); ++i) {
-            if (i != band && p.bands[i].topMm >= oldBottom - 1e-6) {
+            if (i != band && p.bands[i].topMm >= oldBottom - kSameEdgeMm) {
                 p.bands[i].topMm += delta;
             }
         }

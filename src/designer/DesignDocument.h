@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -44,8 +45,9 @@ struct DesignDefaults
 /// size), 10 mm margins, one master-data band over "rptDBDataset1".
 report::Page blankPage(QSizeF paperMm = {});
 
-/// The paper size of the system's default printer in mm, portrait; empty when unknown.
-QSizeF defaultPrinterPaperMm();
+/// True for an object whose size follows its content (an auto-sized barcode): it moves but is not
+/// resized by hand.
+bool isAutoSized(const report::ReportObject& object);
 
 /// Edits one page of a report it does not own. Every edit goes through here so it can be undone:
 /// each edit keeps a snapshot of the whole report from before it (at most kUndoLimit), and a redo
@@ -124,19 +126,23 @@ public:
     void sendToBack();
     /// Adds a band of `type` below the last one; returns its index.
     qsizetype addBand(report::BandType type);
+    /// Removes the band; the bands below it move up by its height.
     void removeBand(qsizetype band);
     /// Sets the band's height (at least 1 mm) and shifts the bands below by the difference.
     void setBandHeight(qsizetype band, qreal heightMm);
     /// Takes paper, size, orientation, margins, columns and growth from `setup`, not its bands.
     void setPageSetup(const report::Page& setup);
     /// Applies `change` to every selected object. Consecutive changes with the same non-empty `key`
-    /// make one undo step (typing into one field).
+    /// make one undo step (typing into one field), as long as the selection stays the same.
     void editSelected(const std::function<void(report::ReportObject&)>& change, const QString& key = {});
     /// Applies `change` to the report as one undo step.
     void editReport(const std::function<void(report::Report&)>& change, const QString& key = {});
 
     /// A name not yet used on any page, "<prefix><n>".
     QString uniqueName(const QString& prefix) const;
+    /// True when a band or an object other than `self`, on any page, is called `name` (without regard
+    /// to case).
+    bool nameTaken(const QString& name, const ObjectRef& self = {}) const;
 
 signals:
     /// The report changed (any edit, undo or redo).
@@ -148,6 +154,8 @@ private:
     void restore(const report::Report& state);
     void pruneSelection();
     report::Report withoutFileName(const report::Report& report) const;
+    /// Every band and object name of every page, except that of `self`.
+    QStringList usedNames(const ObjectRef& self = {}) const;
 
     report::Report& m_report;
     qsizetype m_page = 0;

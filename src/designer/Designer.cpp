@@ -10,7 +10,6 @@
 
 #include <QActionGroup>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -18,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -51,21 +51,14 @@ QSettings designerSettings()
 
 } // namespace
 
-QString Designer::boxTitle()
-{
-    // The program sets no title of its own: its file name up to the first dot, capitalised.
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    name = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
-    return name.isEmpty() ? name : name.left(1) + name.mid(1).toLower();
-}
-
 Designer::Designer(report::Report& report, report::DataLinks links, preview::MessageBoxes& boxes,
-                   FileDialogs& dialogs, QWidget* parent)
+                   FileDialogs& dialogs, QSizeF printerPaperMm, QWidget* parent)
     : QDialog(parent)
     , m_report(report)
     , m_links(std::move(links))
     , m_boxes(boxes)
     , m_dialogs(dialogs)
+    , m_printerPaperMm(printerPaperMm)
 {
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -76,10 +69,12 @@ Designer::Designer(report::Report& report, report::DataLinks links, preview::Mes
     setFont(uiFont);
 
     m_doc = new DesignDocument(m_report, this);
-    m_doc->ensurePage(defaultPrinterPaperMm());
-    if (const report::DataLink* link = m_links.find(report::defaultDataSetAlias)) {
-        if (const data::RecordSet* set = link->recordSet(); set != nullptr && set->isActive()) {
-            m_startRecord = set->recNo();
+    m_doc->ensurePage(m_printerPaperMm);
+    if (data::RecordSet* set = recordSet()) {
+        m_startRecord = set->recNo();
+        // A print run leaves the cursor past the last record, where no field has a value to show.
+        if (set->eof() && set->recordCount() > 0) {
+            set->first();
         }
     }
     buildUi();
@@ -93,13 +88,16 @@ Designer::Designer(report::Report& report, report::DataLinks links, preview::Mes
 Designer::~Designer()
 {
     // The record set is the program's own: leave its cursor where the designer found it.
-    if (m_startRecord >= 0) {
-        if (const report::DataLink* link = m_links.find(report::defaultDataSetAlias)) {
-            if (data::RecordSet* set = link->recordSet(); set != nullptr && set->isActive()) {
-                set->moveTo(m_startRecord);
-            }
-        }
+    if (data::RecordSet* set = recordSet(); set != nullptr && m_startRecord >= 0) {
+        set->moveTo(m_startRecord);
     }
+}
+
+data::RecordSet* Designer::recordSet() const
+{
+    const report::DataLink* link = m_links.find(report::defaultDataSetAlias);
+    data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
+    return set != nullptr && set->isActive() ? set : nullptr;
 }
 
 void Designer::setPagesHandler(std::function<void(const report::PreparedReport&)> handler)
@@ -117,7 +115,7 @@ void Designer::guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& e) {
-        m_boxes.showError(boxTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -229,8 +227,12 @@ void Designer::buildActions()
               [this] { editPageSetup(); });
     fileBar->addAction(
         addAction(file, tr("&Preview"), designerIcon(IconKind::Preview), QKeySequence(Qt::Key_F5), [this] {
-            m_tabs->setCurrentIndex(1);
-            showPreview();
+            // Switching to the preview tab prepares by itself.
+            if (m_tabs->currentIndex() == 1) {
+                showPreview();
+            } else {
+                m_tabs->setCurrentIndex(1);
+            }
         }));
     file->addSeparator();
     addAction(file, tr("&Close"), st->standardIcon(QStyle::SP_DialogCloseButton),
@@ -365,28 +367,23 @@ void Designer::buildActions()
     m_main->addToolBarBreak();
     QToolBar* dataBar = m_main->addToolBar(tr("Data and zoom"));
     dataBar->setObjectName(QStringLiteral("dataBar"));
-    auto recordSet = [this]() -> data::RecordSet* {
-        const report::DataLink* link = m_links.find(report::defaultDataSetAlias);
-        data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
-        return set != nullptr && set->isActive() ? set : nullptr;
-    };
     dataBar->addAction(addAction(view, tr("First record"), st->standardIcon(QStyle::SP_MediaSkipBackward),
                                  QKeySequence(), [this] { moveRecord(0); }));
     dataBar->addAction(addAction(view, tr("Previous record"), st->standardIcon(QStyle::SP_MediaSeekBackward),
-                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this, recordSet] {
+                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] {
                                      if (data::RecordSet* set = recordSet()) {
                                          moveRecord(set->recNo() - 1);
                                      }
                                  }));
     dataBar->addWidget(m_record);
     dataBar->addAction(addAction(view, tr("Next record"), st->standardIcon(QStyle::SP_MediaSeekForward),
-                                 QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this, recordSet] {
+                                 QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] {
                                      if (data::RecordSet* set = recordSet()) {
                                          moveRecord(set->recNo() + 1);
                                      }
                                  }));
     dataBar->addAction(addAction(view, tr("Last record"), st->standardIcon(QStyle::SP_MediaSkipForward),
-                                 QKeySequence(), [this, recordSet] {
+                                 QKeySequence(), [this] {
                                      if (data::RecordSet* set = recordSet()) {
                                          moveRecord(set->recordCount() - 1);
                                      }
@@ -397,7 +394,11 @@ void Designer::buildActions()
     m_zoom->addItems({tr("Fit"), "50%", "75%", "100%", "150%", "200%", "300%", "400%"});
     m_zoom->setToolTip(tr("Zoom (Ctrl+wheel)"));
     m_zoom->setMinimumContentsLength(5);
+    // Typed values apply without joining the list of choices.
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
     connect(m_zoom, &QComboBox::textActivated, this, &Designer::setZoomText);
+    connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { setZoomText(m_zoom->lineEdit()->text()); });
     connect(m_canvas, &DesignCanvas::zoomChanged, this, [this](qreal z) {
         m_zoom->setEditText(QStringLiteral("%1%").arg(qRound(z * 100)));
         m_pages->setZoom(z);
@@ -431,6 +432,8 @@ void Designer::setZoomText(const QString& text)
         m_fitZoom = false;
         m_canvas->setZoom(percent / 100);
     }
+    // What was typed may not be the zoom now (not a number, or beyond the limits).
+    m_zoom->setEditText(QStringLiteral("%1%").arg(qRound(m_canvas->zoom() * 100)));
 }
 
 void Designer::loadState()
@@ -515,9 +518,8 @@ void Designer::updateTitle()
 
 void Designer::updateRecordLabel()
 {
-    const report::DataLink* link = m_links.find(report::defaultDataSetAlias);
-    const data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
-    if (set == nullptr || !set->isActive()) {
+    const data::RecordSet* set = recordSet();
+    if (set == nullptr) {
         m_record->setText(tr(" No data "));
     } else {
         const qsizetype count = set->recordCount();
@@ -529,9 +531,8 @@ void Designer::updateRecordLabel()
 
 void Designer::moveRecord(qsizetype index)
 {
-    const report::DataLink* link = m_links.find(report::defaultDataSetAlias);
-    data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
-    if (set == nullptr || !set->isActive() || set->recordCount() == 0) {
+    data::RecordSet* set = recordSet();
+    if (set == nullptr || set->recordCount() == 0) {
         return;
     }
     set->moveTo(std::clamp<qsizetype>(index, 0, set->recordCount() - 1));
@@ -547,7 +548,7 @@ void Designer::reportErrors(const report::ErrorList& errors)
     if (m_errorsHandler) {
         m_errorsHandler(errors);
     } else {
-        m_boxes.showEngineErrors(boxTitle(), errors.lines());
+        m_boxes.showEngineErrors(preview::applicationTitle(), errors.lines());
     }
 }
 
@@ -565,7 +566,7 @@ QByteArray Designer::loadImage()
         bytes = file.readAll();
     }
     if (QImage::fromData(bytes).isNull()) {
-        m_boxes.showError(boxTitle(),
+        m_boxes.showError(preview::applicationTitle(),
                           tr("\"%1\" is not a PNG or JPEG picture").arg(QDir::toNativeSeparators(path)));
         return {};
     }
@@ -579,7 +580,8 @@ bool Designer::newReport()
         return false;
     }
     m_report.clear();
-    m_doc->ensurePage(defaultPrinterPaperMm());
+    // New is the designer's own A4 page; only a page-less report takes the printer's paper.
+    m_doc->ensurePage();
     m_doc->resetHistory();
     m_doc->markSaved();
     m_pageChoice->setVisible(false);
@@ -604,12 +606,12 @@ bool Designer::openReport()
     try {
         loaded.loadFromFile(path, errors);
     } catch (const report::TemplateError& e) {
-        m_boxes.showError(boxTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     m_report = loaded;
     m_doc->setPageIndex(0);
-    m_doc->ensurePage(defaultPrinterPaperMm());
+    m_doc->ensurePage(m_printerPaperMm);
     m_doc->resetHistory();
     m_doc->markSaved();
     m_pageChoice->clear();
@@ -656,7 +658,7 @@ bool Designer::saveTo(const QString& path)
     try {
         m_report.saveToFile(path);
     } catch (const report::TemplateError& e) {
-        m_boxes.showError(boxTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     m_doc->markSaved();
@@ -672,7 +674,7 @@ bool Designer::confirmClose()
     }
     const QString name = m_report.fileName.isEmpty() ? tr("the new label template")
                                                      : QDir::toNativeSeparators(m_report.fileName);
-    switch (m_boxes.ask(boxTitle(), tr("Save changes to %1?").arg(name))) {
+    switch (m_boxes.ask(preview::applicationTitle(), tr("Save changes to %1?").arg(name))) {
     case preview::MessageBoxes::Answer::Yes:
         return save();
     case preview::MessageBoxes::Answer::No:
@@ -698,7 +700,13 @@ void Designer::showPreview()
 {
     m_canvas->commitTextEdit();
     report::ErrorList errors;
+    // Preparing walks the records to their end; the canvas keeps showing the record it showed.
+    data::RecordSet* set = recordSet();
+    const qsizetype shown = set != nullptr ? set->recNo() : -1;
     const report::PreparedReport prepared = report::prepare(m_report, m_links, errors);
+    if (set != nullptr) {
+        set->moveTo(shown);
+    }
     m_pages->setPages(prepared);
     if (m_pagesHandler) {
         m_pagesHandler(prepared);

@@ -9,6 +9,7 @@
 #include "report/Report.h"
 
 #include <QDialog>
+#include <QSizeF>
 
 #include <functional>
 
@@ -26,7 +27,11 @@ class PagesView;
 class PropertyPanel;
 
 /// Edits `report` itself: every edit stays in it whether or not it is saved. A report without pages
-/// gets one blank page on the default printer's paper (A4 when unknown) with 10 mm margins.
+/// (at start or opened) gets one blank page on `printerPaperMm`, the default paper of the printer the
+/// run chose (A4 when empty), with 10 mm margins; New always starts on A4 portrait.
+///
+/// The canvas shows the bound record set's current record; a set left at its end by a run starts on
+/// its first record. The cursor is put back where the designer found it when it closes.
 ///
 /// Open and Save As change the report's file name; Save on a report without one acts as Save As.
 /// Closing with unsaved changes asks: Yes saves (and stays open when saving did not happen), No
@@ -39,7 +44,7 @@ class Designer : public QDialog
 
 public:
     Designer(report::Report& report, report::DataLinks links, preview::MessageBoxes& boxes,
-             FileDialogs& dialogs, QWidget* parent = nullptr);
+             FileDialogs& dialogs, QSizeF printerPaperMm = {}, QWidget* parent = nullptr);
     ~Designer() override;
 
     /// Receives the pages of a preview made inside the designer (the main window's pane shows them).
@@ -52,6 +57,7 @@ public:
     DataPanel* dataPanel() const { return m_data; }
     PropertyPanel* propertyPanel() const { return m_properties; }
     PagesView* pagesView() const { return m_pages; }
+    QComboBox* zoomBox() const { return m_zoom; }
 
     /// File commands; each returns true when it was carried out (false: cancelled or failed).
     bool newReport();
@@ -61,15 +67,13 @@ public:
     /// Asks about unsaved changes; true when the designer may close.
     bool confirmClose();
 
-    /// Prepares over the bound data, shows the pages in the preview tab and hands them on.
+    /// Prepares over the bound data, shows the pages in the preview tab and hands them on. The record
+    /// shown on the canvas stays the same.
     void showPreview();
     /// Moves the bound record set to record `index` (clamped); does nothing without records.
     void moveRecord(qsizetype index);
     /// Opens the page setup dialog on the current page.
     void editPageSetup();
-
-    /// The caption of the designer's message boxes.
-    static QString boxTitle();
 
 public slots:
     void reject() override;
@@ -87,6 +91,8 @@ private:
     void setZoomText(const QString& text);
     void reportErrors(const report::ErrorList& errors);
     QByteArray loadImage();
+    /// The bound record set when it is open; nullptr otherwise.
+    data::RecordSet* recordSet() const;
     void guarded(const std::function<void()>& action);
     QAction* addAction(QMenu* menu, const QString& text, const QIcon& icon, const QKeySequence& key,
                        const std::function<void()>& slot);
@@ -115,6 +121,7 @@ private:
     QVector<QAction*> m_needSelection;
     QVector<QAction*> m_needSeveral;
     QVector<QAction*> m_toolActions;
+    QSizeF m_printerPaperMm;
     QString m_lastFolder;
     qsizetype m_startRecord = -1;
     bool m_fitZoom = false;

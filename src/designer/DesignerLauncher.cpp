@@ -1,12 +1,27 @@
-// The modal launcher: wires the designer to the engine's report, data link, pane and error box.
+// The modal launcher: wires the designer to the engine's report, data link, printer, pane and error box.
 #include "designer/DesignerLauncher.h"
 
 #include "designer/Designer.h"
+#include "preview/Printers.h"
 #include "preview/ReportEngine.h"
+
+#include <QPageSize>
+#include <QPrinterInfo>
 
 namespace lbl::designer {
 
 DesignerLauncher::~DesignerLauncher() = default;
+
+QSizeF chosenPrinterPaperMm(const preview::ReportEngine& engine)
+{
+    const QString name = preview::findPrinter(engine.printerName()).value_or(engine.currentPrinter());
+    if (name.isEmpty()) {
+        return {};
+    }
+    const QPrinterInfo printer = QPrinterInfo::printerInfo(name);
+    const QPageSize size = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+    return size.isValid() ? size.size(QPageSize::Millimeter) : QSizeF();
+}
 
 ModalDesignerLauncher::ModalDesignerLauncher(preview::MessageBoxes& boxes, FileDialogs& dialogs)
     : m_boxes(boxes)
@@ -16,7 +31,8 @@ ModalDesignerLauncher::ModalDesignerLauncher(preview::MessageBoxes& boxes, FileD
 
 void ModalDesignerLauncher::design(preview::ReportEngine& engine, QWidget* parent)
 {
-    Designer designer(engine.report(), engine.links(), m_boxes, m_dialogs, parent);
+    Designer designer(engine.report(), engine.links(), m_boxes, m_dialogs, chosenPrinterPaperMm(engine),
+                      parent);
     designer.setPagesHandler([&engine](const report::PreparedReport& pages) { engine.showPages(pages); });
     designer.setErrorsHandler([&engine](const report::ErrorList& errors) { engine.reportErrors(errors); });
     designer.exec();

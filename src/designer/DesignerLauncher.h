@@ -1,6 +1,8 @@
 // How the print command opens the designer; tests put their own launcher in its place.
 #pragma once
 
+#include <QSizeF>
+
 class QWidget;
 
 namespace lbl::preview {
@@ -21,9 +23,14 @@ public:
     virtual void design(preview::ReportEngine& engine, QWidget* parent) = 0;
 };
 
+/// The default paper, in mm, of the printer a run of `engine` uses: the installed printer named by its
+/// printer name (without regard to case), else its current printer. Empty when there is no printer or
+/// it states no paper.
+QSizeF chosenPrinterPaperMm(const preview::ReportEngine& engine);
+
 /// Opens the real Designer, modal, with exec(). Its boxes and file dialogs go through `boxes` and
 /// `dialogs`, which must outlive the launcher; its previews go to the engine's pane and its errors
-/// to the engine's error box.
+/// to the engine's error box. A report without pages gets the paper of chosenPrinterPaperMm().
 class ModalDesignerLauncher : public DesignerLauncher
 {
 public:

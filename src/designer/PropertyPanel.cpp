@@ -66,6 +66,8 @@ void PropertyPanel::showColour(QPushButton* button, const QColor& colour)
 QPushButton* PropertyPanel::colourButton(const std::function<void(const QColor&)>& picked)
 {
     auto* button = new QPushButton;
+    // In a dialog, Enter in any field would otherwise "press" it and open the colour picker.
+    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, button, picked] {
         const QColor colour = QColorDialog::getColor(QColor(button->text()), this);
         if (colour.isValid()) {
@@ -86,13 +88,13 @@ void PropertyPanel::build()
     layout->addWidget(m_heading);
     m_name = new QLineEdit;
     m_name->setPlaceholderText(tr("Name"));
-    connect(m_name, &QLineEdit::editingFinished, this, [this] {
-        const QString name = m_name->text().trimmed();
-        if (!name.isEmpty() && m_doc.selection().size() == 1) {
-            apply(QString(), [name](report::ReportObject& o) { o.name = name; });
-        }
-    });
+    connect(m_name, &QLineEdit::editingFinished, this, &PropertyPanel::rename);
     layout->addWidget(m_name);
+    m_nameMessage = new QLabel;
+    m_nameMessage->setWordWrap(true);
+    m_nameMessage->setStyleSheet(QStringLiteral("QLabel { color: #b3261e; }"));
+    m_nameMessage->hide();
+    layout->addWidget(m_nameMessage);
 
     m_geometryGroup = new QGroupBox(tr("Position and size"));
     auto* geometry = new QFormLayout(m_geometryGroup);
@@ -326,6 +328,7 @@ void PropertyPanel::build()
     m_pictureGroup = new QGroupBox(tr("Picture"));
     auto* picture = new QFormLayout(m_pictureGroup);
     auto* load = new QPushButton(tr("Load PNG or JPEG…"));
+    load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this, [this] {
         const QByteArray bytes = m_imageLoader ? m_imageLoader() : QByteArray();
         if (!bytes.isEmpty()) {
@@ -380,6 +383,31 @@ void PropertyPanel::build()
     layout->addStretch(1);
 }
 
+void PropertyPanel::rename()
+{
+    if (m_loading || m_doc.selection().size() != 1) {
+        return;
+    }
+    const ObjectRef ref = m_doc.selection().first();
+    const report::ReportObject* o = m_doc.object(ref);
+    const QString name = m_name->text().trimmed();
+    if (o == nullptr || name == o->name) {
+        return;
+    }
+    // Scripts and expressions find objects by name, so two may not share one.
+    if (name.isEmpty() || m_doc.nameTaken(name, ref)) {
+        m_nameMessage->setText(name.isEmpty()
+                                   ? tr("An object needs a name.")
+                                   : tr("\"%1\" is already the name of another object or band.").arg(name));
+        m_nameMessage->show();
+        m_name->setText(o->name);
+        return;
+    }
+    m_nameMessage->hide();
+    apply(QString(), [name](report::ReportObject& object) { object.name = name; });
+    reload();
+}
+
 void PropertyPanel::apply(const QString& key, const std::function<void(report::ReportObject&)>& change)
 {
     if (m_loading) {
@@ -402,37 +430,32 @@ void PropertyPanel::applyText(const std::function<void(report::TextObject&)>& ch
 void PropertyPanel::applyBarcode(const std::function<void(report::BarcodeObject&)>& change,
                                  const QString& key)
 {
-    apply(key, [&change](report::ReportObject& o) {
-        if (auto* b = std::get_if<report::BarcodeObject>(&o.content)) {
-            change(*b);
-        }
-    });
-    fitBarcode();
-}
-
-void PropertyPanel::fitBarcode()
-{
     if (m_loading) {
         return;
     }
-    // Auto-size keeps the box at the symbol's own size, for the sample when the data is an expression.
-    m_applying = true;
-    m_doc.editSelected(
-        [](report::ReportObject& o) {
-            const auto* b = std::get_if<report::BarcodeObject>(&o.content);
-            if (b == nullptr || !b->style.autoSize) {
-                return;
-            }
-            const QString shown = b->sampleText.isEmpty() ? b->data : b->sampleText;
-            const QSizeF size = report::barcodeNaturalSizeMm(report::encodeBarcode(b->style, shown), b->style,
-                                                             kBarcodeDotDpi);
-            if (!size.isEmpty()) {
-                o.boxMm.setSize(size);
-            }
-        },
-        QStringLiteral("autosize"));
-    m_applying = false;
+    // The box follows the symbol in the same step, so one undo takes back both.
+    apply(key, [&change](report::ReportObject& o) {
+        if (auto* b = std::get_if<report::BarcodeObject>(&o.content)) {
+            change(*b);
+            fitToSymbol(o);
+        }
+    });
     reload();
+}
+
+void PropertyPanel::fitToSymbol(report::ReportObject& o)
+{
+    const auto* b = std::get_if<report::BarcodeObject>(&o.content);
+    if (b == nullptr || !b->style.autoSize) {
+        return;
+    }
+    // For the sample when the data is an expression.
+    const QString shown = b->sampleText.isEmpty() ? b->data : b->sampleText;
+    const QSizeF size =
+        report::barcodeNaturalSizeMm(report::encodeBarcode(b->style, shown), b->style, kBarcodeDotDpi);
+    if (!size.isEmpty()) {
+        o.boxMm.setSize(size);
+    }
 }
 
 void PropertyPanel::reload()
@@ -441,6 +464,7 @@ void PropertyPanel::reload()
         return;
     }
     m_loading = true;
+    m_nameMessage->hide();
     const QVector<ObjectRef>& sel = m_doc.selection();
     const report::ReportObject* o = sel.isEmpty() ? nullptr : m_doc.object(sel.first());
     m_heading->setText(o == nullptr      ? tr("No object selected")
@@ -481,8 +505,13 @@ void PropertyPanel::reload()
     const auto* b = contentOf<report::BarcodeObject>(o);
     m_barcodeGroup->setVisible(b != nullptr);
     if (b != nullptr) {
-        m_data->setText(b->data);
-        m_sample->setText(b->sampleText);
+        // Setting the same text would put the cursor at the end while the user types.
+        if (m_data->text() != b->data) {
+            m_data->setText(b->data);
+        }
+        if (m_sample->text() != b->sampleText) {
+            m_sample->setText(b->sampleText);
+        }
         m_symbology->setCurrentIndex(m_symbology->findData(int(b->style.symbology)));
         m_showText->setChecked(b->style.showText);
         m_showText->setEnabled(!report::isTwoDimensional(b->style.symbology));

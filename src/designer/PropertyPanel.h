@@ -38,6 +38,10 @@ public:
     QDoubleSpinBox* geometryBox(Field field) const { return m_geometry[int(field)]; }
     QPlainTextEdit* textBox() const { return m_text; }
     QComboBox* symbologyBox() const { return m_symbology; }
+    QLineEdit* barcodeDataBox() const { return m_data; }
+    QLineEdit* nameBox() const { return m_name; }
+    /// Says why the last name typed was refused; hidden when there is nothing to say.
+    QLabel* nameMessage() const { return m_nameMessage; }
 
 private:
     void build();
@@ -46,7 +50,10 @@ private:
     void applyBarcode(const std::function<void(report::BarcodeObject&)>& change, const QString& key);
     QPushButton* colourButton(const std::function<void(const QColor&)>& picked);
     static void showColour(QPushButton* button, const QColor& colour);
-    void fitBarcode();
+    /// Refuses an empty name or one another object or band already has.
+    void rename();
+    /// Sets an auto-sized barcode's box to its symbol's size.
+    static void fitToSymbol(report::ReportObject& object);
 
     DesignDocument& m_doc;
     std::function<QByteArray()> m_imageLoader;
@@ -55,6 +62,7 @@ private:
 
     QLabel* m_heading = nullptr;
     QLineEdit* m_name = nullptr;
+    QLabel* m_nameMessage = nullptr;
     QGroupBox* m_geometryGroup = nullptr;
     QDoubleSpinBox* m_geometry[4] = {};
 

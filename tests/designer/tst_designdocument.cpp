@@ -39,6 +39,7 @@ using Edit = std::function<void(DesignDocument&)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(ObjectRef)
 
 class TstDesignDocument : public QObject
 {
@@ -49,11 +50,15 @@ private slots:
     void undoRedo();
     void dragIsOneStep();
     void typingMergesIntoOneStep();
+    void mergeStopsAtSelectionChange_data();
+    void mergeStopsAtSelectionChange();
     void undoStackIsBounded();
     void modifiedIgnoresFileName();
     void blankPageTakesPaper_data();
     void blankPageTakesPaper();
     void pasteIntoOtherBand();
+    void removeBandClosesGap_data();
+    void removeBandClosesGap();
 };
 
 void TstDesignDocument::undoRedo_data()
@@ -184,6 +189,33 @@ void TstDesignDocument::typingMergesIntoOneStep()
     QCOMPARE(std::get<report::TextObject>(live.pages[0].bands[0].objects[0].content).text, QString("A"));
 }
 
+void TstDesignDocument::mergeStopsAtSelectionChange_data()
+{
+    QTest::addColumn<QVector<ObjectRef>>("next");
+    QTest::newRow("another object") << QVector<ObjectRef>{{0, 1}};
+    QTest::newRow("one more object") << QVector<ObjectRef>{{0, 0}, {0, 1}};
+}
+
+void TstDesignDocument::mergeStopsAtSelectionChange()
+{
+    QFETCH(QVector<ObjectRef>, next);
+    report::Report live = fixture();
+    DesignDocument doc(live);
+    auto type = [&](const QString& typed) {
+        doc.editSelected(
+            [&](report::ReportObject& o) { std::get<report::TextObject>(o.content).text = typed; }, "text");
+    };
+    doc.setSelection({{0, 0}});
+    type("x");
+    doc.setSelection(next);
+    type("y");
+    QCOMPARE(doc.undoCount(), qsizetype(2));
+    doc.undo();
+    const auto& objects = live.pages[0].bands[0].objects;
+    QCOMPARE(std::get<report::TextObject>(objects[0].content).text, QString("x"));
+    QCOMPARE(std::get<report::TextObject>(objects[1].content).text, QString("B"));
+}
+
 void TstDesignDocument::undoStackIsBounded()
 {
     report::Report live = fixture();
@@ -254,6 +286,39 @@ void TstDesignDocument::pasteIntoOtherBand()
     for (const auto& o : header) {
         QVERIFY(o.boxMm.bottom() <= 10 + 1e-9);
     }
+}
+
+void TstDesignDocument::removeBandClosesGap_data()
+{
+    QTest::addColumn<qsizetype>("removed");
+    QTest::addColumn<QVector<qreal>>("tops");
+    // Bands at 10 (30 mm), 40 (10 mm) and 50 (5 mm).
+    QTest::newRow("first band") << qsizetype(0) << QVector<qreal>{10, 20};
+    QTest::newRow("middle band") << qsizetype(1) << QVector<qreal>{10, 40};
+}
+
+void TstDesignDocument::removeBandClosesGap()
+{
+    QFETCH(qsizetype, removed);
+    QFETCH(QVector<qreal>, tops);
+    report::Report live = fixture();
+    report::Page& page = live.pages[0];
+    page.bands[1].topMm = 40;
+    report::Band footer;
+    footer.type = report::BandType::PageFooter;
+    footer.name = "PageFooter1";
+    footer.topMm = 50;
+    footer.heightMm = 5;
+    page.bands.append(footer);
+    DesignDocument doc(live);
+
+    doc.removeBand(removed);
+    QVector<qreal> after;
+    for (const report::Band& band : live.pages[0].bands) {
+        after.append(band.topMm);
+    }
+    QCOMPARE(after, tops);
+    QCOMPARE(doc.undoCount(), qsizetype(1));
 }
 
 QTEST_MAIN(TstDesignDocument)

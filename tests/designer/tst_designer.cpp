@@ -7,15 +7,24 @@
 #include "designer/PropertyPanel.h"
 #include "report/TemplateFile.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace lbl;
+using designer::DesignCanvas;
 using designer::Designer;
 using designer::ObjectRef;
+using designer::Tool;
 using Answer = preview::MessageBoxes::Answer;
 
 namespace {
@@ -86,7 +95,76 @@ QString objectText(const report::Report& r, qsizetype index)
     return std::get<report::TextObject>(r.pages[0].bands[0].objects[index].content).text;
 }
 
+/// An auto-sized Code 128 barcode at (2, 10) in the band whose 40 x 15 mm box is not its symbol's size.
+report::ReportObject autoSizedBarcode()
+{
+    report::BarcodeObject barcode;
+    barcode.data = "6901234567892";
+    barcode.style.symbology = report::Symbology::Code128;
+    barcode.style.autoSize = true;
+    return {"Barcode1", {2, 10, 40, 15}, barcode};
+}
+
+/// Presses at `fromMm` (page mm), moves in two steps and releases at `toMm`.
+void drag(DesignCanvas* canvas, QPointF fromMm, QPointF toMm, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mousePress(canvas, Qt::LeftButton, modifiers, canvas->toWidget(fromMm).toPoint());
+    QTest::mouseMove(canvas, canvas->toWidget((fromMm + toMm) / 2).toPoint());
+    QTest::mouseMove(canvas, canvas->toWidget(toMm).toPoint());
+    QTest::mouseRelease(canvas, Qt::LeftButton, modifiers, canvas->toWidget(toMm).toPoint());
+}
+
+/// Drops `field` at `pageMm` as the data panel's drag would, offering Copy and Move; the drop event.
+Qt::DropAction dropOn(DesignCanvas* canvas, const QString& field, QPointF pageMm,
+                      Qt::KeyboardModifiers modifiers = {})
+{
+    QMimeData mime;
+    mime.setData(designer::kFieldMimeType, field.toUtf8());
+    const QPointF at = canvas->toWidget(pageMm);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at.toPoint(), offered, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(canvas, &enter);
+    if (!enter.isAccepted()) {
+        return Qt::IgnoreAction;
+    }
+    QDropEvent drop(at, offered, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(canvas, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+QAction* actionFor(Designer& designer, const QKeySequence& key)
+{
+    for (QAction* action : designer.findChildren<QAction*>()) {
+        if (action->shortcut() == key) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+/// Presses Return in `field`; false when that opened a window over the designer (closed again at once).
+bool returnOpensNothing(QWidget* field)
+{
+    bool opened = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && qobject_cast<Designer*>(modal) == nullptr) {
+            opened = true;
+            modal->close();
+        }
+    });
+    closer.start(0);
+    QTest::keyClick(field, Qt::Key_Return);
+    return !opened;
+}
+
+using UiEdit = std::function<void(Designer&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(UiEdit)
 
 class TstDesigner : public QObject
 {
@@ -95,6 +173,8 @@ class TstDesigner : public QObject
 private slots:
     void initTestCase();
     void blankPageForEmptyReport();
+    void newAndPagelessPaper_data();
+    void newAndPagelessPaper();
     void saveWithoutName_data();
     void saveWithoutName();
     void saveCancelledWritesNothing();
@@ -110,19 +190,43 @@ private slots:
     void clickSelects();
     void dragMovesByGridSteps_data();
     void dragMovesByGridSteps();
+    void handleResizes_data();
+    void handleResizes();
+    void autoSizedKeepsItsSize_data();
+    void autoSizedKeepsItsSize();
+    void bandEdgeDrag_data();
+    void bandEdgeDrag();
+    void toolPlacesObject_data();
+    void toolPlacesObject();
+    void inPlaceText_data();
+    void inPlaceText();
     void rubberBandSelectsSeveral();
     void arrowKeysMove_data();
     void arrowKeysMove();
     void propertyEditIsUndoable();
+    void duplicateNameRefused_data();
+    void duplicateNameRefused();
+    void uiEditsAreOneStep_data();
+    void uiEditsAreOneStep();
+    void canvasShowsCurrentRecord_data();
     void canvasShowsCurrentRecord();
     void previewHandsPagesOn();
+    void previewCommandPreparesOnce();
+    void zoomControl_data();
+    void zoomControl();
+    void preferencesKept();
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 void TstDesigner::initTestCase()
 {
+    // The designer keeps its preferences in the user's configuration: never the real user's here.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
 }
@@ -140,6 +244,69 @@ void TstDesigner::blankPageForEmptyReport()
     QVERIFY(!designer.document().isModified());
     QVERIFY(designer.confirmClose());
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstDesigner::newAndPagelessPaper_data()
+{
+    QTest::addColumn<bool>("viaNew");
+    QTest::addColumn<QSizeF>("printerPaper");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("New on a label printer is A4")
+        << true << QSizeF(100, 150) << int(report::PaperSize::A4) << QSizeF(210, 297);
+    QTest::newRow("New on a letter printer is A4")
+        << true << QSizeF(215.9, 279.4) << int(report::PaperSize::A4) << QSizeF(210, 297);
+    QTest::newRow("page-less report takes the printer's paper")
+        << false << QSizeF(100, 150) << int(report::PaperSize::Custom) << QSizeF(100, 150);
+    QTest::newRow("page-less report without printer paper is A4")
+        << false << QSizeF() << int(report::PaperSize::A4) << QSizeF(210, 297);
+}
+
+void TstDesigner::newAndPagelessPaper()
+{
+    QFETCH(bool, viaNew);
+    QFETCH(QSizeF, printerPaper);
+    QFETCH(int, paper);
+    QFETCH(QSizeF, size);
+    report::Report live;
+    if (viaNew) {
+        live = report::sampleReport();
+        live.fileName = m_dir.filePath("sample.lbt");
+    }
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs, printerPaper);
+    if (viaNew) {
+        QVERIFY(designer.newReport());
+        QVERIFY(live.fileName.isEmpty());
+    }
+
+    QCOMPARE(live.pages.size(), qsizetype(1));
+    const report::Page& page = live.pages[0];
+    QCOMPARE(int(page.paper), paper);
+    QCOMPARE(page.orientation, report::Orientation::Portrait);
+    QCOMPARE(QSizeF(page.widthMm, page.heightMm), size);
+    for (qreal margin :
+         {page.margins.leftMm, page.margins.topMm, page.margins.rightMm, page.margins.bottomMm}) {
+        QCOMPARE(margin, 10.0);
+    }
+    QCOMPARE(page.bands.size(), qsizetype(1));
+    QCOMPARE(page.bands[0].type, report::BandType::MasterData);
+    QCOMPARE(page.bands[0].dataSet, report::defaultDataSetAlias);
+    QVERIFY(!designer.document().isModified());
+    QVERIFY(!designer.document().canUndo());
+
+    // New texts are Arial 10 pt.
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setTool(Tool::Text);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->toWidget({15, 15}).toPoint());
+    const auto& objects = live.pages[0].bands[0].objects;
+    QCOMPARE(objects.size(), qsizetype(1));
+    const auto& font = std::get<report::TextObject>(objects[0].content).font;
+    QCOMPARE(font.family, QString("Arial"));
+    QCOMPARE(font.sizePt, 10.0);
 }
 
 void TstDesigner::saveWithoutName_data()
@@ -234,6 +401,8 @@ void TstDesigner::openFailureKeepsDesign()
     QCOMPARE(boxes.shown.size(), qsizetype(1));
     QCOMPARE(boxes.shown[0].kind, QString("error"));
     QVERIFY(boxes.shown[0].text.startsWith("Cannot open file"));
+    // Captioned like every box of the program: "Tst_designer" here.
+    QCOMPARE(boxes.shown[0].title, preview::applicationTitle());
 }
 
 void TstDesigner::closeWithChanges_data()
@@ -290,18 +459,22 @@ void TstDesigner::closeUnchangedDoesNotAsk()
 void TstDesigner::dropField_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("expression");
-    QTest::newRow("text") << "SPMC00" << false << "[rptDBDataset1.\"SPMC00\"]";
-    QTest::newRow("barcode with ctrl") << "TXM000" << true << "[rptDBDataset1.\"TXM000\"]";
-    QTest::newRow("quote in field name") << "A\"B" << false << "[rptDBDataset1.\"A\"\"B\"]";
+    QTest::newRow("text") << "SPMC00" << int(Qt::NoModifier) << "[rptDBDataset1.\"SPMC00\"]";
+    QTest::newRow("barcode with ctrl")
+        << "TXM000" << int(Qt::ControlModifier) << "[rptDBDataset1.\"TXM000\"]";
+    QTest::newRow("quote in field name") << "A\"B" << int(Qt::NoModifier) << "[rptDBDataset1.\"A\"\"B\"]";
+    // Shift asks for a move, which would make the data panel drop the field from its list.
+    QTest::newRow("shift still copies") << "SPMC00" << int(Qt::ShiftModifier) << "[rptDBDataset1.\"SPMC00\"]";
 }
 
 void TstDesigner::dropField()
 {
     QFETCH(QString, field);
-    QFETCH(bool, ctrl);
+    QFETCH(int, modifiers);
     QFETCH(QString, expression);
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
     report::Report live = twoTexts();
     test::RecordingMessageBoxes boxes;
     ScriptedDialogs dialogs;
@@ -310,15 +483,7 @@ void TstDesigner::dropField()
     designer.show();
     designer::DesignCanvas* canvas = designer.canvas();
 
-    QMimeData mime;
-    mime.setData(designer::kFieldMimeType, field.toUtf8());
-    const QPointF at = canvas->toWidget(QPointF(15.2, 25.7));
-    const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(canvas, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(canvas, &drop);
+    QCOMPARE(dropOn(canvas, field, {15.2, 25.7}, Qt::KeyboardModifiers(modifiers)), Qt::CopyAction);
 
     const auto& objects = live.pages[0].bands[0].objects;
     QCOMPARE(objects.size(), qsizetype(3));
@@ -358,6 +523,8 @@ void TstDesigner::dataPanelFields()
     Data data(created);
     Designer designer(live, data.links(), boxes, dialogs);
     QCOMPARE(designer.dataPanel()->fields(), fields);
+    // A field dragged out is copied, never moved out of the list.
+    QCOMPARE(designer.dataPanel()->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
 }
 
 void TstDesigner::clickSelects()
@@ -383,20 +550,26 @@ void TstDesigner::clickSelects()
 
 void TstDesigner::dragMovesByGridSteps_data()
 {
+    QTest::addColumn<QPointF>("startTopLeft");
     QTest::addColumn<bool>("snap");
     QTest::addColumn<QPointF>("dragMm");
     QTest::addColumn<QPointF>("expectedTopLeft");
-    QTest::newRow("snap rounds to whole steps") << true << QPointF(3.4, 1.6) << QPointF(5, 4);
-    QTest::newRow("snap rounds back") << true << QPointF(-1.3, 0.4) << QPointF(1, 2);
-    QTest::newRow("without snap") << false << QPointF(3.5, 1.5) << QPointF(5.5, 3.5);
+    QTest::newRow("snap rounds to whole steps")
+        << QPointF(2, 2) << true << QPointF(3.4, 1.6) << QPointF(5, 4);
+    QTest::newRow("snap rounds back") << QPointF(2, 2) << true << QPointF(-1.3, 0.4) << QPointF(1, 2);
+    QTest::newRow("without snap") << QPointF(2, 2) << false << QPointF(3.5, 1.5) << QPointF(5.5, 3.5);
+    QTest::newRow("off-grid object lands on the grid")
+        << QPointF(2.3, 2.6) << true << QPointF(3.4, 1.6) << QPointF(6, 4);
 }
 
 void TstDesigner::dragMovesByGridSteps()
 {
+    QFETCH(QPointF, startTopLeft);
     QFETCH(bool, snap);
     QFETCH(QPointF, dragMm);
     QFETCH(QPointF, expectedTopLeft);
     report::Report live = twoTexts();
+    live.pages[0].bands[0].objects[0].boxMm.moveTopLeft(startTopLeft);
     test::RecordingMessageBoxes boxes;
     ScriptedDialogs dialogs;
     Data data;
@@ -420,6 +593,217 @@ void TstDesigner::dragMovesByGridSteps()
     QCOMPARE(designer.document().undoCount(), qsizetype(1));
     designer.document().undo();
     QVERIFY(live == before);
+}
+
+void TstDesigner::handleResizes_data()
+{
+    QTest::addColumn<QRectF>("start");   // in the band, which starts at (10, 10) on the page
+    QTest::addColumn<QPointF>("handle"); // on the page
+    QTest::addColumn<QPointF>("dragMm");
+    QTest::addColumn<QRectF>("expected");
+    QTest::newRow("bottom-right corner")
+        << QRectF(2, 2, 10, 5) << QPointF(22, 17) << QPointF(3.4, 1.6) << QRectF(2, 2, 13, 7);
+    QTest::newRow("left edge") << QRectF(2, 2, 10, 5) << QPointF(12, 14.5) << QPointF(-1.3, 0.2)
+                               << QRectF(1, 2, 11, 5);
+    QTest::newRow("top edge") << QRectF(2, 2, 10, 5) << QPointF(17, 12) << QPointF(0.3, 2.2)
+                              << QRectF(2, 4, 10, 3);
+    QTest::newRow("dragged edges of an off-grid box land on the grid")
+        << QRectF(2.3, 2.6, 10, 5) << QPointF(22.3, 17.6) << QPointF(3.4, 1.6) << QRectF(2.3, 2.6, 13.7, 6.4);
+}
+
+void TstDesigner::handleResizes()
+{
+    QFETCH(QRectF, start);
+    QFETCH(QPointF, handle);
+    QFETCH(QPointF, dragMm);
+    QFETCH(QRectF, expected);
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].objects[0].boxMm = start;
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setZoom(4);
+    designer.document().setSelection({{0, 0}});
+
+    drag(canvas, handle, handle + dragMm);
+    const QRectF box = live.pages[0].bands[0].objects[0].boxMm;
+    QVERIFY2(box == expected, qPrintable(QStringLiteral("%1, %2, %3 x %4")
+                                             .arg(box.left())
+                                             .arg(box.top())
+                                             .arg(box.width())
+                                             .arg(box.height())));
+    QCOMPARE(designer.document().undoCount(), qsizetype(1));
+}
+
+void TstDesigner::autoSizedKeepsItsSize_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("dragging the corner") << true;
+    QTest::newRow("shift+arrow") << false;
+}
+
+void TstDesigner::autoSizedKeepsItsSize()
+{
+    QFETCH(bool, byMouse);
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].objects.append(autoSizedBarcode());
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setZoom(4);
+    designer.document().setSelection({{0, 2}});
+
+    // The barcode's bottom-right corner is at (52, 35) on the page.
+    if (byMouse) {
+        drag(canvas, {52, 35}, {57, 38});
+    } else {
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    QCOMPARE(live.pages[0].bands[0].objects[2].boxMm.size(), QSizeF(40, 15));
+}
+
+void TstDesigner::bandEdgeDrag_data()
+{
+    QTest::addColumn<qreal>("startHeight");
+    QTest::addColumn<QRectF>("object");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<qreal>("bandHeight");
+    QTest::addColumn<QRectF>("objectAfter");
+    // The band starts 10 mm down the page; its edge is dragged 5.3 mm down.
+    QTest::newRow("free edge") << 30.0 << QRectF(50, 25, 20, 10) << false << QPointF(100, 40) << 35.0
+                               << QRectF(50, 25, 20, 10);
+    QTest::newRow("off-grid edge lands on the grid")
+        << 30.4 << QRectF(50, 25, 20, 10) << false << QPointF(100, 40.4) << 36.0 << QRectF(50, 25, 20, 10);
+    QTest::newRow("edge under an object")
+        << 30.0 << QRectF(50, 25, 20, 10) << false << QPointF(65, 40) << 35.0 << QRectF(50, 25, 20, 10);
+    QTest::newRow("a selected object's handle on the edge")
+        << 30.0 << QRectF(50, 20, 20, 10) << true << QPointF(70, 40) << 30.0 << QRectF(50, 20, 20, 15);
+}
+
+void TstDesigner::bandEdgeDrag()
+{
+    QFETCH(qreal, startHeight);
+    QFETCH(QRectF, object);
+    QFETCH(bool, selected);
+    QFETCH(QPointF, press);
+    QFETCH(qreal, bandHeight);
+    QFETCH(QRectF, objectAfter);
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].heightMm = startHeight;
+    live.pages[0].bands[0].objects.append({"Across", object, report::RectObject{}});
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setZoom(4);
+    if (selected) {
+        designer.document().setSelection({{0, 2}});
+    }
+
+    drag(canvas, press, press + QPointF(0, 5.3));
+    QCOMPARE(live.pages[0].bands[0].heightMm, bandHeight);
+    QCOMPARE(live.pages[0].bands[0].objects[2].boxMm, objectAfter);
+    QCOMPARE(designer.document().undoCount(), qsizetype(1));
+}
+
+void TstDesigner::toolPlacesObject_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QPointF>("from"); // on the page; the band starts at (10, 10)
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<int>("kind"); // index of the content
+    QTest::addColumn<QRectF>("box");
+    QTest::newRow("text by a click") << int(Tool::Text) << QPointF(15.2, 20.4) << QPointF(15.2, 20.4) << 0
+                                     << QRectF(5, 10, 30, 6);
+    QTest::newRow("barcode by a click")
+        << int(Tool::Barcode) << QPointF(15.2, 20.4) << QPointF(15.2, 20.4) << 1 << QRectF(5, 10, 40, 15);
+    QTest::newRow("rectangle by dragging")
+        << int(Tool::Rect) << QPointF(15.2, 20.4) << QPointF(35.4, 28.6) << 3 << QRectF(5, 10, 20, 9);
+    QTest::newRow("line drawn mostly across stays level")
+        << int(Tool::Line) << QPointF(15.2, 20.4) << QPointF(45.1, 23.3) << 2 << QRectF(5, 10, 30, 0);
+}
+
+void TstDesigner::toolPlacesObject()
+{
+    QFETCH(int, tool);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(int, kind);
+    QFETCH(QRectF, box);
+    report::Report live = twoTexts();
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setZoom(4);
+    canvas->setTool(Tool(tool));
+
+    if (from == to) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->toWidget(from).toPoint());
+    } else {
+        drag(canvas, from, to);
+    }
+    const auto& objects = live.pages[0].bands[0].objects;
+    QCOMPARE(objects.size(), qsizetype(3));
+    QCOMPARE(int(objects[2].content.index()), kind);
+    QCOMPARE(objects[2].boxMm, box);
+    QCOMPARE(canvas->tool(), Tool::Select);
+    QCOMPARE(designer.document().selection(), (QVector<ObjectRef>{{0, 2}}));
+    QCOMPARE(designer.document().undoCount(), qsizetype(1));
+}
+
+void TstDesigner::inPlaceText_data()
+{
+    QTest::addColumn<QString>("finish");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("steps");
+    QTest::newRow("ctrl+enter applies") << "ctrl+enter"
+                                        << "Hello" << qsizetype(1);
+    QTest::newRow("esc cancels") << "esc" << QString() << qsizetype(0);
+    QTest::newRow("clicking elsewhere applies") << "click"
+                                                << "Hello" << qsizetype(1);
+}
+
+void TstDesigner::inPlaceText()
+{
+    QFETCH(QString, finish);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, steps);
+    report::Report live = twoTexts();
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, canvas->toWidget({35, 14}).toPoint());
+    QPlainTextEdit* editor = canvas->textEditor();
+    QVERIFY(editor != nullptr);
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, "Hello");
+    if (finish == "ctrl+enter") {
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    } else if (finish == "esc") {
+        QTest::keyClick(editor, Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->toWidget({100, 35}).toPoint());
+    }
+    QVERIFY(canvas->textEditor() == nullptr);
+    QCOMPARE(objectText(live, 1), text);
+    QCOMPARE(designer.document().undoCount(), steps);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void TstDesigner::rubberBandSelectsSeveral()
@@ -499,12 +883,141 @@ void TstDesigner::propertyEditIsUndoable()
     QVERIFY(live == before);
 }
 
-void TstDesigner::canvasShowsCurrentRecord()
+void TstDesigner::duplicateNameRefused_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("another object's name") << "Memo2";
+    QTest::newRow("differs only in case") << "MEMO2";
+    QTest::newRow("a band's name") << "MasterData1";
+}
+
+void TstDesigner::duplicateNameRefused()
+{
+    QFETCH(QString, typed);
     report::Report live = twoTexts();
     test::RecordingMessageBoxes boxes;
     ScriptedDialogs dialogs;
     Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    designer.document().setSelection({{0, 0}});
+    QLineEdit* name = designer.propertyPanel()->nameBox();
+    QCOMPARE(name->text(), QString("Memo1"));
+
+    name->selectAll();
+    QTest::keyClicks(name, typed);
+    QVERIFY(returnOpensNothing(name));
+    QCOMPARE(live.pages[0].bands[0].objects[0].name, QString("Memo1"));
+    QCOMPARE(name->text(), QString("Memo1"));
+    const QLabel* message = designer.propertyPanel()->nameMessage();
+    QVERIFY(!message->isHidden());
+    QVERIFY2(message->text().contains(typed), qPrintable(message->text()));
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(!designer.document().canUndo());
+}
+
+void TstDesigner::uiEditsAreOneStep_data()
+{
+    QTest::addColumn<UiEdit>("edit");
+    auto select = [](Designer& d, qsizetype object) { d.document().setSelection({{0, object}}); };
+    QTest::newRow("arrow moves in a row") << UiEdit([=](Designer& d) {
+        select(d, 0);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(d.canvas(), Qt::Key_Right);
+        }
+    });
+    QTest::newRow("shift+arrow resize") << UiEdit([=](Designer& d) {
+        select(d, 0);
+        QTest::keyClick(d.canvas(), Qt::Key_Down, Qt::ShiftModifier);
+    });
+    QTest::newRow("mouse move") << UiEdit([=](Designer& d) { drag(d.canvas(), {16, 14}, {19, 16}); });
+    QTest::newRow("handle drag") << UiEdit([=](Designer& d) {
+        select(d, 0);
+        drag(d.canvas(), {22, 17}, {25, 19});
+    });
+    QTest::newRow("band edge drag") << UiEdit([](Designer& d) { drag(d.canvas(), {100, 40}, {100, 44}); });
+    QTest::newRow("placing with a tool") << UiEdit([](Designer& d) {
+        d.canvas()->setTool(Tool::Rect);
+        drag(d.canvas(), {60, 15}, {70, 20});
+    });
+    QTest::newRow("field drop") << UiEdit([](Designer& d) { dropOn(d.canvas(), "SPMC00", {15, 30}); });
+    QTest::newRow("in-place text") << UiEdit([](Designer& d) {
+        QTest::mouseDClick(d.canvas(), Qt::LeftButton, {}, d.canvas()->toWidget({35, 14}).toPoint());
+        QTest::keyClicks(d.canvas()->textEditor(), "Hello");
+        QTest::keyClick(d.canvas()->textEditor(), Qt::Key_Return, Qt::ControlModifier);
+    });
+    QTest::newRow("width in the panel") << UiEdit([=](Designer& d) {
+        select(d, 0);
+        d.propertyPanel()->geometryBox(designer::PropertyPanel::Field::Width)->setValue(12.5);
+    });
+    QTest::newRow("rename in the panel") << UiEdit([=](Designer& d) {
+        select(d, 0);
+        QLineEdit* name = d.propertyPanel()->nameBox();
+        name->selectAll();
+        QTest::keyClicks(name, "Title");
+        QVERIFY(returnOpensNothing(name));
+    });
+    // An auto-sized barcode takes its symbol's size in the same step.
+    QTest::newRow("barcode kind change") << UiEdit([=](Designer& d) {
+        select(d, 2);
+        QTest::keyClick(d.propertyPanel()->symbologyBox(), Qt::Key_Down);
+    });
+    QTest::newRow("typing barcode data") << UiEdit([=](Designer& d) {
+        select(d, 2);
+        QLineEdit* box = d.propertyPanel()->barcodeDataBox();
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, "AB");
+    });
+}
+
+void TstDesigner::uiEditsAreOneStep()
+{
+    QFETCH(UiEdit, edit);
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].objects.append(autoSizedBarcode());
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    designer.canvas()->setZoom(4);
+    const report::Report before = live;
+
+    edit(designer);
+    const report::Report after = live;
+    QVERIFY(!(after == before));
+    QCOMPARE(designer.document().undoCount(), qsizetype(1));
+    designer.document().undo();
+    QVERIFY(live == before);
+    designer.document().redo();
+    QVERIFY(live == after);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstDesigner::canvasShowsCurrentRecord_data()
+{
+    QTest::addColumn<bool>("printedBefore");
+    QTest::addColumn<bool>("previewInside");
+    QTest::newRow("opened on the first record") << false << false;
+    // A print run leaves the cursor past the last record.
+    QTest::newRow("opened after a print run") << true << false;
+    QTest::newRow("after a preview in the designer") << false << true;
+}
+
+void TstDesigner::canvasShowsCurrentRecord()
+{
+    QFETCH(bool, printedBefore);
+    QFETCH(bool, previewInside);
+    report::Report live = twoTexts();
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    if (printedBefore) {
+        report::ErrorList errors;
+        report::prepare(live, data.links(), errors);
+        QVERIFY(data.set.eof());
+    }
+    const qsizetype found = data.set.recNo();
     {
         Designer designer(live, data.links(), boxes, dialogs);
         auto shown = [&] {
@@ -512,11 +1025,14 @@ void TstDesigner::canvasShowsCurrentRecord()
         };
         QCOMPARE(shown(), QString("苹果 Apple"));
         designer.moveRecord(1);
+        if (previewInside) {
+            designer.showPreview();
+        }
         QCOMPARE(shown(), QString("Pear"));
         QCOMPARE(designer.canvas()->preparedView().items[0].boxMm, QRectF(12, 12, 10, 5));
     }
     // The designer leaves the program's cursor where it found it.
-    QCOMPARE(data.set.recNo(), qsizetype(0));
+    QCOMPARE(data.set.recNo(), found);
     QCOMPARE(objectText(live, 0), QString("[rptDBDataset1.\"SPMC00\"]"));
 }
 
@@ -539,6 +1055,106 @@ void TstDesigner::previewHandsPagesOn()
     QCOMPARE(handed.pages.size(), qsizetype(1));
     QCOMPARE(handed.pages[0].items.size(), qsizetype(4));
     QCOMPARE(designer.pagesView()->pages().pages.size(), qsizetype(1));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstDesigner::previewCommandPreparesOnce()
+{
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].dataSet = "Nowhere";
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    int calls = 0;
+    designer.setPagesHandler([&](const report::PreparedReport&) { ++calls; });
+    QAction* preview = actionFor(designer, QKeySequence(Qt::Key_F5));
+    QVERIFY(preview != nullptr);
+
+    preview->trigger();
+    QCOMPARE(calls, 1);
+    QCOMPARE(boxes.shown.size(), qsizetype(1));
+    QCOMPARE(boxes.shown[0].kind, QString("engine"));
+}
+
+void TstDesigner::zoomControl_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qreal>("zoom"); // 0: the whole page fits
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("percent") << "150%" << 1.5 << "150%";
+    QTest::newRow("plain number") << "75" << 0.75 << "75%";
+    QTest::newRow("beyond the largest") << "800%" << 4.0 << "400%";
+    QTest::newRow("not a number keeps the zoom") << "big" << 2.0 << "200%";
+    QTest::newRow("fit") << "Fit" << 0.0 << QString();
+}
+
+void TstDesigner::zoomControl()
+{
+    QFETCH(QString, typed);
+    QFETCH(qreal, zoom);
+    QFETCH(QString, shown);
+    // A 50 x 40 mm label, so that it fits at a zoom above the smallest.
+    report::Report live = twoTexts();
+    live.pages[0].setPaper(report::PaperSize::Custom, report::Orientation::Portrait, {50, 40});
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    DesignCanvas* canvas = designer.canvas();
+    canvas->setZoom(2);
+    QComboBox* box = designer.zoomBox();
+    const int choices = box->count();
+
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    if (zoom > 0) {
+        QCOMPARE(canvas->zoom(), zoom);
+        QCOMPARE(box->currentText(), shown);
+    } else {
+        auto* scroll = qobject_cast<QScrollArea*>(canvas->parentWidget()->parentWidget());
+        QVERIFY(scroll != nullptr);
+        QVERIFY(canvas->zoom() > 2);
+        QVERIFY(canvas->sizeHint().width() <= scroll->viewport()->width());
+        QVERIFY(canvas->sizeHint().height() <= scroll->viewport()->height());
+    }
+    QCOMPARE(box->count(), choices);
+}
+
+void TstDesigner::preferencesKept()
+{
+    const QString folder = m_dir.filePath("kept");
+    QVERIFY(QDir().mkpath(folder));
+    report::Report live = twoTexts();
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    {
+        Designer designer(live, data.links(), boxes, dialogs);
+        designer.show();
+        designer.resize(900, 640);
+        designer.canvas()->setZoom(1.5);
+        dialogs.saveAnswer = folder + "/kept.lbt";
+        QVERIFY(designer.saveAs());
+        designer.reject();
+        QVERIFY(!designer.isVisible());
+    }
+    live.fileName.clear();
+    dialogs.saveAnswer.clear();
+    {
+        Designer designer(live, data.links(), boxes, dialogs);
+        QCOMPARE(designer.size(), QSize(900, 640));
+        QCOMPARE(designer.canvas()->zoom(), 1.5);
+        QCOMPARE(designer.zoomBox()->currentText(), QString("150%"));
+        QVERIFY(!designer.saveAs());
+        QVERIFY2(dialogs.lastSuggested.startsWith(folder + "/"), qPrintable(dialogs.lastSuggested));
+    }
+    // Kept in the engine's per-user store, which the test moved into a temporary home.
+    const QString store = QSettings("labelprint", "engine").fileName();
+    QVERIFY2(store.startsWith(m_home.path() + "/"), qPrintable(store));
+    QVERIFY(QFileInfo::exists(store));
     QVERIFY(boxes.shown.isEmpty());
 }
 
