@@ -39,8 +39,12 @@ QString jobTitle(const report::Report& report)
 class LabelCount
 {
 public:
-    LabelCount(const report::Report& report, const report::DataLinks& links)
+    /// Only a whole run is counted in labels; part of one counts its pages.
+    LabelCount(const report::Report& report, const report::DataLinks& links, bool wholeRun)
     {
+        if (!wholeRun) {
+            return;
+        }
         for (const report::Page& page : report.pages) {
             for (const report::Band& band : page.bands) {
                 if (band.type != report::BandType::MasterData) {
@@ -101,15 +105,18 @@ void turnEvents(std::chrono::milliseconds pause)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links)
+QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links,
+                       const report::PrepareOptions& options)
 {
     QSizeF size;
     report::ErrorList ignored; // the export listed them
-    report::preparePages(report, links, ignored,
-                         [&size](const report::PreparedPage& page, qsizetype, qsizetype) {
-                             size = page.sizeMm;
-                             return false;
-                         });
+    report::preparePages(
+        report, links, ignored,
+        [&size](const report::PreparedPage& page, qsizetype, qsizetype) {
+            size = page.sizeMm;
+            return false;
+        },
+        options);
     return size;
 }
 
@@ -285,11 +292,15 @@ void ReportEngine::print()
     const qsizetype total = report::countPages(snapshot, runLinks, errors);
     const bool askedFound = resolvePrinter();
     const QString printer = currentPrinter();
-    // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards.
+    // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards; the
+    // pane shows the whole run, the printer gets the template's page range of it.
     const report::PrepareOptions options;
+    report::PrepareOptions printed = options;
+    printed.pages = snapshot.printOptions.pages;
     // With no printer at all that is said even when there is nothing to print.
-    if ((printer.isEmpty() || total > 0) && printerUsable(printer, askedFound, errors)) {
-        printPages(snapshot, runLinks, printer, options, errors);
+    if ((printer.isEmpty() || printed.pages.countIn(total) > 0)
+        && printerUsable(printer, askedFound, errors)) {
+        printPages(snapshot, runLinks, printer, printed, errors);
     }
     if (m_pane) {
         m_pane->setDotDpi(printerDpi(printer));
@@ -316,7 +327,7 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
     std::unique_ptr<ProgressWindow> window;
     const bool windows =
         m_progressWindows && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    LabelCount labels(report, links);
+    LabelCount labels(report, links, options.pages.isAll());
     const auto progress = [&](qsizetype pagesDone, qsizetype pages) {
         const qsizetype total = labels.total(pages);
         const qsizetype done = labels.done(pagesDone, pages);
@@ -343,7 +354,7 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
         window->setSending();
     }
     const PrintResult job =
-        submitPdf(printer, pdfPath, jobTitle(report), firstPageSizeMm(report, links),
+        submitPdf(printer, pdfPath, jobTitle(report), firstPageSizeMm(report, links, options),
                   std::max(report.printOptions.copies, 1), std::chrono::milliseconds(jobWaitMs),
                   QCoreApplication::instance() != nullptr ? FollowPause(turnEvents) : FollowPause());
     if (!job.ok) {

@@ -177,6 +177,8 @@ private slots:
     void dataErrors_data();
     void dataErrors();
     void cancelSendsNothing();
+    void pageRange_data();
+    void pageRange();
 
 private:
     CupsServer m_server;
@@ -192,8 +194,8 @@ void TstEngineRunner::initTestCase()
         }
     }
     LBL_START_CUPS(m_server);
-    for (const char* queue :
-         {"Labels", "Beta", "Gamma", "Cancel", "Refusing", "Temp", "NoData", "Fixed", "Stamp", "Sheets"}) {
+    for (const char* queue : {"Labels", "Beta", "Gamma", "Cancel", "Refusing", "Temp", "NoData", "Fixed",
+                              "Stamp", "Sheets", "Range"}) {
         QVERIFY2(m_server.addFileQueue(QLatin1String(queue)), qPrintable(m_server.errorString()));
     }
     // The default prints finer than the label queues, so dots rounded for the wrong printer show.
@@ -674,6 +676,54 @@ void TstEngineRunner::cancelSendsNothing()
     QCOMPARE(engineText(boxes), QString());
     QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
     QCOMPARE(m_server.outputFiles(QStringLiteral("Cancel")), QStringList());
+}
+
+void TstEngineRunner::pageRange_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("first"); // record on the first printed page
+    QTest::addColumn<int>("pages");
+    QTest::newRow("middle") << "2-3" << 2 << 2;
+    QTest::newRow("one page") << "4" << 4 << 1;
+    QTest::newRow("to the end") << "4-" << 4 << 2;
+    QTest::newRow("past the last page prints nothing") << "9-" << 0 << 0;
+}
+
+void TstEngineRunner::pageRange()
+{
+    QFETCH(QString, range);
+    QFETCH(int, first);
+    QFETCH(int, pages);
+
+    const auto records = labelRecords(5);
+    lbl::data::DataSource dsMain(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    engine.report() = labelReport();
+    engine.report().printOptions.pages = *lbl::report::PageRange::fromText(range);
+    engine.dataLink().setSource(&dsMain);
+    PreviewPane pane;
+    engine.showPreview(&pane);
+    const int jobBefore = m_server.lastJob(QStringLiteral("Range"));
+    engine.setPrinterName(QStringLiteral("Range"));
+    engine.setShowPrintDialog(false);
+    engine.print();
+    QCOMPARE(engineText(boxes), QString());
+    QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
+
+    // The pane still shows the whole run.
+    QCOMPARE(pane.pageCount(), 5);
+    QCOMPARE(m_server.lastJob(QStringLiteral("Range")) != jobBefore, pages > 0);
+    if (pages == 0) {
+        return;
+    }
+    const QStringList files = m_server.outputFiles(QStringLiteral("Range"));
+    QVERIFY(!files.isEmpty());
+    QCOMPARE(pdfInfo(files.last()).pages, pages);
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), files.last(), QStringLiteral("-")});
+    QVERIFY2(text.contains(nameOf(first)), qPrintable(text));
 }
 
 QTEST_MAIN(TstEngineRunner)
