@@ -4,6 +4,7 @@
 #include "designer/DesignCanvas.h"
 
 #include <QMimeData>
+#include <QPainter>
 
 namespace lbl::designer {
 
@@ -61,6 +62,19 @@ QMimeData* DataPanel::mimeData(const QList<QListWidgetItem*>& items) const
 Qt::DropActions DataPanel::supportedDropActions() const
 {
     return Qt::CopyAction;
+}
+
+void DataPanel::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (count() > 0) {
+        return;
+    }
+    // An empty white list would look broken; say why it is empty.
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::PlaceholderText));
+    p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               tr("No data fields.\nThe fields of the imported workbook are listed here."));
 }
 
 } // namespace lbl::designer

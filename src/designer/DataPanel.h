@@ -24,6 +24,7 @@ protected:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     Qt::DropActions supportedDropActions() const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     report::DataLinks m_links;

@@ -6,6 +6,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMimeData>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr qreal kRulerPx = 22;
 constexpr qreal kPadPx = 28;
+constexpr int kCaptionFontPx = 10;
+constexpr qreal kCaptionGapPx = 6;
+constexpr qreal kCaptionPadPx = 5;
 constexpr qreal kHandlePx = 7;
 constexpr qreal kEdgePx = 4;
 constexpr qreal kMinZoom = 0.5;
@@ -35,18 +39,18 @@ constexpr qreal kMinDragPx = 3;
 const QColor kWorkspaceEnd(218, 214, 182);
 const QColor kSelection(0x2f, 0x80, 0xed);
 
-QString bandCaption(const report::Band& band)
+/// What a band's tag beside the page says: its name, then its kind.
+QStringList bandCaption(const report::Band& band)
 {
     switch (band.type) {
     case report::BandType::PageHeader:
-        return QObject::tr("Page header: %1").arg(band.name);
+        return {band.name, QObject::tr("Page header")};
     case report::BandType::PageFooter:
-        return QObject::tr("Page footer: %1").arg(band.name);
+        return {band.name, QObject::tr("Page footer")};
     case report::BandType::MasterData:
         break;
     }
-    return band.dataSet.isEmpty() ? QObject::tr("Master data: %1").arg(band.name)
-                                  : QObject::tr("Master data: %1 (%2)").arg(band.name, band.dataSet);
+    return {band.name, QObject::tr("Master data")};
 }
 
 QColor bandTint(report::BandType type)
@@ -107,8 +111,11 @@ qreal DesignCanvas::fitZoom(QSize viewport) const
         return 1;
     }
     const qreal base = logicalDpiX() / kMmPerInch;
-    const qreal zx = (viewport.width() - kRulerPx - 2 * kPadPx) / (mm.width() * base);
-    const qreal zy = (viewport.height() - kRulerPx - 2 * kPadPx) / (mm.height() * base);
+    // A pixel to spare, so that rounding the size up never calls for a scroll bar.
+    const qreal width = viewport.width() - kRulerPx - 2 * kPadPx - captionsWidthPx() - 1;
+    const qreal height = viewport.height() - kRulerPx - 2 * kPadPx - 1;
+    const qreal zx = width / (mm.width() * base);
+    const qreal zy = height / (mm.height() * base);
     return std::clamp(std::min(zx, zy), kMinZoom, kMaxZoom);
 }
 
@@ -177,7 +184,30 @@ QRectF DesignCanvas::pageRectPx() const
 QSize DesignCanvas::sizeHint() const
 {
     const QRectF page = pageRectPx();
-    return QSize(int(std::ceil(page.right() + kPadPx)), int(std::ceil(page.bottom() + kPadPx)));
+    return QSize(int(std::ceil(page.right() + captionsWidthPx() + kPadPx)),
+                 int(std::ceil(page.bottom() + kPadPx)));
+}
+
+QFont DesignCanvas::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(kCaptionFontPx);
+    return f;
+}
+
+qreal DesignCanvas::captionsWidthPx() const
+{
+    if (m_doc.report().pages.isEmpty()) {
+        return 0;
+    }
+    const QFontMetricsF metrics(captionFont());
+    qreal widest = 0;
+    for (const report::Band& band : m_doc.page().bands) {
+        for (const QString& line : bandCaption(band)) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    return widest > 0 ? kCaptionGapPx + widest + 2 * kCaptionPadPx : 0;
 }
 
 void DesignCanvas::updateGeometryForZoom()
@@ -405,9 +435,9 @@ void DesignCanvas::paintGrid(QPainter& p) const
 void DesignCanvas::paintBands(QPainter& p) const
 {
     const report::Page& page = m_doc.page();
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
+    p.setFont(captionFont());
+    const QFontMetricsF metrics(p.font());
+    const qreal pageRight = pageRectPx().right();
     for (qsizetype i = 0; i < page.bands.size(); ++i) {
         const report::Band& band = page.bands[i];
         const QRectF r = toWidget(m_doc.bandRectMm(i));
@@ -418,8 +448,24 @@ void DesignCanvas::paintBands(QPainter& p) const
         p.drawRect(r);
         p.setPen(QPen(QColor(0x4a, 0x6f, 0xa5), 2));
         p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.setPen(QColor(0x4a, 0x6f, 0xa5, 170));
-        p.drawText(r.adjusted(3, 1, -3, -1), Qt::AlignRight | Qt::AlignTop, bandCaption(band));
+        // Beside the page, where it hides nothing of the label; the kind only where there is room.
+        const QStringList caption = bandCaption(band);
+        const qreal lineHeight = metrics.height();
+        const int lines = r.height() >= 2 * lineHeight + 4 ? 2 : 1;
+        qreal textWidth = metrics.horizontalAdvance(caption[0]);
+        if (lines == 2) {
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(caption[1]));
+        }
+        const QRectF tag(pageRight + kCaptionGapPx, r.top(), textWidth + 2 * kCaptionPadPx,
+                         std::min(r.height(), lines * lineHeight + 4));
+        p.fillRect(tag, bandTint(band.type));
+        p.fillRect(QRectF(tag.left(), tag.top(), 2, tag.height()), QColor(0x4a, 0x6f, 0xa5));
+        p.setPen(QColor(0x4a, 0x6f, 0xa5));
+        for (int line = 0; line < lines; ++line) {
+            p.drawText(
+                QRectF(tag.left() + kCaptionPadPx, tag.top() + 2 + line * lineHeight, textWidth, lineHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, caption[line]);
+        }
     }
     // Further label columns repeat the first one.
     const int columns = std::max(1, page.columns.count);

@@ -120,6 +120,9 @@ private:
     void paintRulers(QPainter& p) const;
     void paintGrid(QPainter& p) const;
     void paintBands(QPainter& p) const;
+    QFont captionFont() const;
+    /// The room the band captions take to the right of the page.
+    qreal captionsWidthPx() const;
 
     DesignDocument& m_doc;
     report::DataLinks m_links;

@@ -38,6 +38,7 @@ namespace {
 const QString kExtension = QStringLiteral("lbt");
 constexpr int kDefaultWidthPx = 1180;
 constexpr int kDefaultHeightPx = 760;
+constexpr int kDataPanelPx = 170;
 
 QString templateFilter()
 {
@@ -188,6 +189,8 @@ void Designer::buildUi()
     m_data->setMinimumWidth(150);
     dataDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_main->addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+    // Field names are short: leave the room to the label.
+    m_main->resizeDocks({dataDock}, {kDataPanelPx}, Qt::Horizontal);
 
     m_position = new QLabel;
     m_position->setMinimumWidth(170);

@@ -187,6 +187,7 @@ private slots:
     void dropField();
     void dataPanelFields_data();
     void dataPanelFields();
+    void bandCaptionsBesideThePage();
     void clickSelects();
     void dragMovesByGridSteps_data();
     void dragMovesByGridSteps();
@@ -522,9 +523,49 @@ void TstDesigner::dataPanelFields()
     ScriptedDialogs dialogs;
     Data data(created);
     Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
     QCOMPARE(designer.dataPanel()->fields(), fields);
+    if (fields.isEmpty()) {
+        // Not a blank list: it says why it is empty.
+        const QImage shown = designer.dataPanel()->viewport()->grab().toImage();
+        QVERIFY(!shown.isNull());
+        bool text = false;
+        for (int y = 0; y < shown.height() && !text; ++y) {
+            for (int x = 0; x < shown.width() && !text; ++x) {
+                text = shown.pixel(x, y) != shown.pixel(0, 0);
+            }
+        }
+        QVERIFY(text);
+    }
     // A field dragged out is copied, never moved out of the list.
     QCOMPARE(designer.dataPanel()->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
+}
+
+void TstDesigner::bandCaptionsBesideThePage()
+{
+    // Two designs that differ only in the band's name: the page must look the same in both.
+    QImage shown[2];
+    QRect page;
+    const QString names[] = {"A", "AVeryLongBandName"};
+    for (int i = 0; i < 2; ++i) {
+        report::Report live = twoTexts();
+        live.pages[0].setPaper(report::PaperSize::Custom, report::Orientation::Portrait, {50, 40});
+        live.pages[0].margins = {};
+        live.pages[0].bands[0].topMm = 0;
+        live.pages[0].bands[0].name = names[i];
+        test::RecordingMessageBoxes boxes;
+        ScriptedDialogs dialogs;
+        Data data;
+        Designer designer(live, data.links(), boxes, dialogs);
+        designer.show();
+        DesignCanvas* canvas = designer.canvas();
+        canvas->setZoom(2);
+        page = QRectF(canvas->toWidget(QPointF(0, 0)), canvas->toWidget(QPointF(50, 40))).toAlignedRect();
+        shown[i] = canvas->grab().toImage();
+    }
+    QCOMPARE(shown[0].copy(page), shown[1].copy(page));
+    // The name is shown, beside the page.
+    QVERIFY(shown[0] != shown[1]);
 }
 
 void TstDesigner::clickSelects()
