@@ -707,9 +707,11 @@ void DesignDocument::setBandHeight(qsizetype band, qreal heightMm)
     });
 }
 
-void DesignDocument::setPageSetup(const report::Page& setup)
+void DesignDocument::setPageSetup(const report::Page& setup, const report::PrintOptions& printing)
 {
-    editReport([&](Report&) {
+    editReport([&](Report& r) {
+        r.printOptions.copies = printing.copies;
+        r.printOptions.pages = printing.pages;
         Page& p = page();
         p.paper = setup.paper;
         p.orientation = setup.orientation;

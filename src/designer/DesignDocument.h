@@ -130,8 +130,9 @@ public:
     void removeBand(qsizetype band);
     /// Sets the band's height (at least 1 mm) and shifts the bands below by the difference.
     void setBandHeight(qsizetype band, qreal heightMm);
-    /// Takes paper, size, orientation, margins, columns and growth from `setup`, not its bands.
-    void setPageSetup(const report::Page& setup);
+    /// Takes paper, size, orientation, margins, columns and growth from `setup`, not its bands, and
+    /// the copies and page range from `printing`, in one step.
+    void setPageSetup(const report::Page& setup, const report::PrintOptions& printing);
     /// Applies `change` to every selected object. Consecutive changes with the same non-empty `key`
     /// make one undo step (typing into one field), as long as the selection stays the same.
     void editSelected(const std::function<void(report::ReportObject&)>& change, const QString& key = {});

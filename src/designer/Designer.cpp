@@ -719,9 +719,9 @@ void Designer::showPreview()
 
 void Designer::editPageSetup()
 {
-    PageSetupDialog dialog(m_doc->page(), this);
+    PageSetupDialog dialog(m_doc->page(), m_doc->report().printOptions, this);
     if (dialog.exec() == QDialog::Accepted) {
-        m_doc->setPageSetup(dialog.page());
+        m_doc->setPageSetup(dialog.page(), dialog.printOptions());
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -29,9 +31,11 @@ QDoubleSpinBox* mmBox(qreal max)
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const report::Page& page, QWidget* parent)
+PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOptions& printing,
+                                 QWidget* parent)
     : QDialog(parent)
     , m_page(page)
+    , m_printing(printing)
 {
     setWindowTitle(tr("Page setup"));
     auto* layout = new QVBoxLayout(this);
@@ -85,10 +89,25 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, QWidget* parent)
     columnForm->addRow(tr("Gap"), m_gap);
     layout->addWidget(columnBox);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    auto* printBox = new QGroupBox(tr("Printing"));
+    auto* printForm = new QFormLayout(printBox);
+    m_copies = new QSpinBox;
+    m_copies->setObjectName(QStringLiteral("copies"));
+    m_copies->setRange(1, 999);
+    m_copies->setValue(std::max(printing.copies, 1));
+    m_pages = new QLineEdit(printing.pages.text());
+    m_pages->setObjectName(QStringLiteral("pageRange"));
+    m_pages->setPlaceholderText(tr("All pages"));
+    m_pages->setToolTip(tr("Pages of each run to print: 3, 2-5 or 4- (from page 4 on); empty for all"));
+    printForm->addRow(tr("Copies"), m_copies);
+    printForm->addRow(tr("Pages"), m_pages);
+    layout->addWidget(printBox);
+
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(m_buttons);
+    connect(m_pages, &QLineEdit::textChanged, this, &PageSetupDialog::rangeChanged);
 
     connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
@@ -109,6 +128,21 @@ void PageSetupDialog::paperChanged()
         m_width->setValue(size.width());
         m_height->setValue(size.height());
     }
+}
+
+void PageSetupDialog::rangeChanged()
+{
+    const bool valid = report::PageRange::fromText(m_pages->text()).has_value();
+    m_pages->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { color: rgb(190,0,0); }"));
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(valid);
+}
+
+report::PrintOptions PageSetupDialog::printOptions() const
+{
+    report::PrintOptions result = m_printing;
+    result.copies = m_copies->value();
+    result.pages = report::PageRange::fromText(m_pages->text()).value_or(m_printing.pages);
+    return result;
 }
 
 report::Page PageSetupDialog::page() const

@@ -1,4 +1,4 @@
-// The page setup dialog: paper, orientation, margins, label columns and growth.
+// The page setup dialog: paper, orientation, margins, label columns, growth, copies and page range.
 #pragma once
 
 #include "report/Report.h"
@@ -7,7 +7,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QDoubleSpinBox;
+class QLineEdit;
 class QSpinBox;
 
 namespace lbl::designer {
@@ -17,13 +19,18 @@ class PageSetupDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit PageSetupDialog(const report::Page& page, QWidget* parent = nullptr);
+    PageSetupDialog(const report::Page& page, const report::PrintOptions& printing,
+                    QWidget* parent = nullptr);
 
     /// The page as set in the dialog (bands as given).
     report::Page page() const;
+    /// The print options as given, with the copies and the page range set in the dialog. OK stays off
+    /// while the range is not one a template can hold.
+    report::PrintOptions printOptions() const;
 
 private:
     void paperChanged();
+    void rangeChanged();
 
     report::Page m_page;
     QComboBox* m_paper = nullptr;
@@ -34,6 +41,10 @@ private:
     QSpinBox* m_columns = nullptr;
     QDoubleSpinBox* m_gap = nullptr;
     QCheckBox* m_grows = nullptr;
+    report::PrintOptions m_printing;
+    QSpinBox* m_copies = nullptr;
+    QLineEdit* m_pages = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
 };
 
 } // namespace lbl::designer

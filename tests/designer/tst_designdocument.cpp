@@ -105,7 +105,10 @@ void TstDesignDocument::undoRedo_data()
         setup.margins = {1, 2, 3, 4};
         setup.columns = {3, 2.5};
         setup.growsWithContent = true;
-        d.setPageSetup(setup);
+        report::PrintOptions printing;
+        printing.copies = 2;
+        printing.pages = *report::PageRange::fromText(QStringLiteral("2-3"));
+        d.setPageSetup(setup, printing);
     });
     QTest::newRow("align left") << Edit([=](DesignDocument& d) {
         select(d, {{0, 1}, {0, 0}, {0, 2}});

@@ -3,17 +3,20 @@
 #include "designer/DataPanel.h"
 #include "designer/DesignCanvas.h"
 #include "designer/Designer.h"
+#include "designer/PageSetupDialog.h"
 #include "designer/PagesView.h"
 #include "designer/PropertyPanel.h"
 #include "report/TemplateFile.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
@@ -172,6 +175,8 @@ class TstDesigner : public QObject
 
 private slots:
     void initTestCase();
+    void pageSetupPrinting_data();
+    void pageSetupPrinting();
     void blankPageForEmptyReport();
     void newAndPagelessPaper_data();
     void newAndPagelessPaper();
@@ -1197,6 +1202,43 @@ void TstDesigner::preferencesKept()
     QVERIFY2(store.startsWith(m_home.path() + "/"), qPrintable(store));
     QVERIFY(QFileInfo::exists(store));
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstDesigner::pageSetupPrinting_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("range"); // as the template keeps it
+    QTest::newRow("a span") << " 2 - 5 " << true << "2-5";
+    QTest::newRow("from a page on") << "4-" << true << "4-";
+    QTest::newRow("empty is every page") << "" << true << "";
+    QTest::newRow("last before first") << "5-2" << false << "3";
+    QTest::newRow("not a page number") << "x" << false << "3";
+}
+
+void TstDesigner::pageSetupPrinting()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, range);
+
+    report::Report report = twoTexts();
+    report.printOptions.pages = *report::PageRange::fromText(QStringLiteral("3"));
+    report.printOptions.printerName = QStringLiteral("Kept");
+    designer::PageSetupDialog dialog(report.pages[0], report.printOptions);
+    auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pageRange"));
+    QVERIFY(pages != nullptr);
+    QCOMPARE(pages->text(), QStringLiteral("3"));
+    pages->setText(typed);
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    QVERIFY(copies != nullptr);
+    copies->setValue(4);
+    QCOMPARE(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled(), accepted);
+
+    const report::PrintOptions printing = dialog.printOptions();
+    QCOMPARE(printing.pages.text(), range);
+    QCOMPARE(printing.copies, 4);
+    QCOMPARE(printing.printerName, QStringLiteral("Kept"));
 }
 
 QTEST_MAIN(TstDesigner)
