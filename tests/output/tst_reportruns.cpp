@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -216,16 +217,25 @@ void TstReportRuns::unopenableTemplate()
 {
     const QString path = writeTemplate("slot.lbt", "[rptDBDataset1.\"SPMC00\"]");
     m_settings.insert("LAB_BQTM01", path);
-    QString error;
+    std::exception_ptr thrown;
     {
         // The file is there but cannot be opened: the process has no file descriptor left (file
-        // permissions would not stop a test run as root).
+        // permissions would not stop a test run as root). The error is looked at only once
+        // descriptors are back, since the sanitizers' checks of it need one.
         const NoFreeDescriptors full;
         try {
             output::selectSlot(context(), "LAB_BQTM01");
-        } catch (const report::TemplateError& e) {
-            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            thrown = std::current_exception();
         }
+    }
+    QString error;
+    try {
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+    } catch (const report::TemplateError& e) {
+        error = QString::fromUtf8(e.what());
     }
     QVERIFY2(error.startsWith("Cannot open file \"" + path + "\". "), qPrintable(error));
     QVERIFY(m_engine->report().fileName.isEmpty());
