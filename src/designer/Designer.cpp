@@ -7,6 +7,7 @@
 #include "designer/PageSetupDialog.h"
 #include "designer/PagesView.h"
 #include "designer/PropertyPanel.h"
+#include "preview/EnginePreferences.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -43,11 +44,6 @@ constexpr int kDataPanelPx = 170;
 QString templateFilter()
 {
     return QObject::tr("Label templates (*.lbt);;All files (*)");
-}
-
-QSettings designerSettings()
-{
-    return QSettings(QStringLiteral("labelprint"), QStringLiteral("engine"));
 }
 
 } // namespace
@@ -441,7 +437,7 @@ void Designer::setZoomText(const QString& text)
 
 void Designer::loadState()
 {
-    QSettings settings = designerSettings();
+    QSettings settings = preview::enginePreferences();
     settings.beginGroup(QStringLiteral("Designer"));
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     if (!geometry.isEmpty()) {
@@ -471,7 +467,7 @@ void Designer::loadState()
 
 void Designer::saveState()
 {
-    QSettings settings = designerSettings();
+    QSettings settings = preview::enginePreferences();
     settings.beginGroup(QStringLiteral("Designer"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("layout"), m_main->saveState());

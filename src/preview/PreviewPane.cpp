@@ -1,6 +1,7 @@
 // The preview pane and the page view inside it.
 #include "preview/PreviewPane.h"
 
+#include "preview/EnginePreferences.h"
 #include "report/Painter.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,12 +28,6 @@ constexpr int deskMarginPx = 8;
 constexpr int shadowPx = 3;
 constexpr int toolIconPx = 14;
 const QColor deskColor(0x9a, 0x9a, 0x9a);
-
-QString preferencesPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/labelprint/engine.conf");
-}
 
 const QString zoomKey = QStringLiteral("preview/zoom");
 
@@ -158,7 +152,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     connect(m_zoomOut, &QToolButton::clicked, this, &PreviewPane::zoomOut);
     connect(m_zoomFit, &QToolButton::clicked, this, &PreviewPane::zoomToFit);
 
-    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    const QSettings preferences = enginePreferences();
     const qreal saved = preferences.value(zoomKey, 0.0).toDouble();
     if (saved >= minZoom && saved <= maxZoom) {
         m_fit = false;
@@ -351,7 +345,7 @@ void PreviewPane::zoomToFit()
 
 void PreviewPane::saveZoom() const
 {
-    QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    QSettings preferences = enginePreferences();
     preferences.setValue(zoomKey, m_fit ? 0.0 : m_zoom);
 }
 

@@ -6,6 +6,7 @@
 #include "designer/PageSetupDialog.h"
 #include "designer/PagesView.h"
 #include "designer/PropertyPanel.h"
+#include "preview/EnginePreferences.h"
 #include "report/TemplateFile.h"
 
 #include <QAction>
@@ -1198,7 +1199,7 @@ void TstDesigner::preferencesKept()
         QVERIFY2(dialogs.lastSuggested.startsWith(folder + "/"), qPrintable(dialogs.lastSuggested));
     }
     // Kept in the engine's per-user store, which the test moved into a temporary home.
-    const QString store = QSettings("labelprint", "engine").fileName();
+    const QString store = preview::enginePreferences().fileName();
     QVERIFY2(store.startsWith(m_home.path() + "/"), qPrintable(store));
     QVERIFY(QFileInfo::exists(store));
     QVERIFY(boxes.shown.isEmpty());

@@ -1,5 +1,6 @@
 // The preview pane and the engine's preview: the 50 ms timer, re-entrance, navigation, zoom, errors.
 #include "common/RecordingMessageBoxes.h"
+#include "preview/EnginePreferences.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 #include "report/ReportFixtures.h"
@@ -121,8 +122,7 @@ void TstPreviewPane::initTestCase()
 void TstPreviewPane::init()
 {
     // Each test starts from the default zoom.
-    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                  + QStringLiteral("/labelprint/engine.conf"));
+    QFile::remove(lbl::preview::enginePreferences().fileName());
 }
 
 void TstPreviewPane::preparedAfterTheCallReturns()
