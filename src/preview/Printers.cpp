@@ -2,7 +2,9 @@
 #include "preview/Printers.h"
 
 #include <QByteArray>
+#include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <cups/cups.h>
 
@@ -10,16 +12,11 @@ namespace lbl::preview {
 
 namespace {
 
-struct Dests
+// Ordered as libcups orders destinations: by name, ASCII letters without regard to case.
+bool beforeByName(const QByteArray& a, const QByteArray& b)
 {
-    int count = 0;
-    cups_dest_t* dests = nullptr;
-
-    Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
-    ~Dests() { cupsFreeDests(count, dests); }
-    Dests(const Dests&) = delete;
-    Dests& operator=(const Dests&) = delete;
-};
+    return qstrnicmp(a.constData(), a.size(), b.constData(), b.size()) < 0;
+}
 
 ipp_t* printerAttributes(const QString& name, const char* const* wanted, int wantedCount)
 {
@@ -56,28 +53,41 @@ int dpiFromAttribute(ipp_t* response)
 
 } // namespace
 
+// The server's own queues, asked directly: cupsGetDests2() would also browse the network for a
+// quarter of a second on every call, and list printers found there that are not installed (nor the
+// lpoptions instances, which are presets of a printer, not printers).
 QStringList installedPrinters()
 {
-    const Dests all;
-    QStringList names;
-    for (int i = 0; i < all.count; ++i) {
-        // Instances are lpoptions presets of a printer, not printers of their own.
-        if (all.dests[i].instance == nullptr) {
-            names.append(QString::fromUtf8(all.dests[i].name));
-        }
+    static const char* const wanted[] = {"printer-name"};
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QList<QByteArray> names;
+    for (ipp_attribute_t* attr = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); attr != nullptr;
+         attr = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME)) {
+        names.append(QByteArray(ippGetString(attr, 0, nullptr)));
     }
-    return names;
+    ippDelete(response);
+    std::stable_sort(names.begin(), names.end(), beforeByName);
+    QStringList printers;
+    printers.reserve(names.size());
+    for (const QByteArray& name : names) {
+        printers.append(QString::fromUtf8(name));
+    }
+    return printers;
 }
 
 std::optional<QString> defaultPrinter()
 {
-    const Dests all;
-    for (int i = 0; i < all.count; ++i) {
-        if (all.dests[i].is_default != 0) {
-            return QString::fromUtf8(all.dests[i].name);
-        }
+    // Without a name libcups looks at LPDEST, PRINTER and lpoptions before the server's default, and
+    // does not browse the network.
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (dest == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    return name;
 }
 
 std::optional<QString> findPrinter(const QString& name)

@@ -144,18 +144,22 @@ void TstPrinters::defaultPrinter_data()
 {
     QTest::addColumn<QString>("setDefault");
     QTest::addColumn<QString>("removeAfter");
+    QTest::addColumn<QByteArray>("lpdest"); // the user's own choice, when not empty
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("set") << "Second" << QString() << "Second";
-    QTest::newRow("never set") << QString() << QString() << QString();
+    QTest::newRow("set") << "Second" << QString() << QByteArray() << "Second";
+    QTest::newRow("never set") << QString() << QString() << QByteArray() << QString();
     QTest::newRow("default removed") << "Second"
-                                     << "Second" << QString();
+                                     << "Second" << QByteArray() << QString();
+    QTest::newRow("the user's own choice comes first")
+        << "Second" << QString() << QByteArray("First") << "First";
 }
 
 void TstPrinters::defaultPrinter()
 {
     QFETCH(QString, setDefault);
     QFETCH(QString, removeAfter);
+    QFETCH(QByteArray, lpdest);
     QFETCH(QString, expected);
 
     CupsServer server;
@@ -169,7 +173,11 @@ void TstPrinters::defaultPrinter()
         QVERIFY2(server.remove(removeAfter), qPrintable(server.errorString()));
     }
 
+    if (!lpdest.isEmpty()) {
+        qputenv("LPDEST", lpdest);
+    }
     const std::optional<QString> printer = lbl::preview::defaultPrinter();
+    qunsetenv("LPDEST");
     QCOMPARE(printer.value_or(QString()), expected);
     QCOMPARE(printer.has_value(), !expected.isEmpty());
 }
