@@ -5,7 +5,7 @@
 #include "data/WorkbookServer.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
-#include "report/PdfExport.h"
+#include "print/PdfExport.h"
 #include "report/Report.h"
 
 #include <QApplication>
@@ -109,10 +109,10 @@ int renderRun(int records, const QString& workbook, int runs)
         lbl::report::ErrorList errors;
         QElapsedTimer timer;
         timer.start();
-        const auto result = lbl::report::exportPdf(report, lbl::report::DataLinks{&link},
-                                                   dir.filePath(QStringLiteral("labels.pdf")), 300, errors);
+        const auto result = lbl::print::exportPdf(report, lbl::report::DataLinks{&link},
+                                                  dir.filePath(QStringLiteral("labels.pdf")), 300, errors);
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        if (result != lbl::report::ExportResult::Written || !errors.isEmpty()) {
+        if (result != lbl::print::ExportResult::Written || !errors.isEmpty()) {
             std::fprintf(stderr, "export: %s\n", qPrintable(errors.lines().join("; ")));
             return 1;
         }

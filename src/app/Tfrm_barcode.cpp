@@ -4,7 +4,7 @@
 #include "data/PreviewSet.h"
 #include "data/WorkbookImport.h"
 #include "data/WorkbookServer.h"
-#include "preview/Printers.h"
+#include "print/Printers.h"
 #include "settings/Settings.h"
 #include "ui_Tfrm_barcode.h"
 
@@ -150,12 +150,12 @@ void Tfrm_barcode::FormCreate()
 
     PageControl1->setCurrentWidget(tsBQDY);
 
-    const QStringList printers = lbl::preview::installedPrinters();
+    const QStringList printers = lbl::print::installedPrinters();
     cbb_print->addItems(printers);
 
     // With no default printer the read simply has no default: the sequence goes on.
     const QString saved = ReadSetting(QStringLiteral("LAB"), QStringLiteral("LAB_PRINT0"),
-                                      lbl::preview::defaultPrinter().value_or(QString()));
+                                      lbl::print::defaultPrinter().value_or(QString()));
     const auto match = std::find_if(printers.cbegin(), printers.cend(), [&saved](const QString& name) {
         return name.compare(saved, Qt::CaseInsensitive) == 0;
     });

@@ -2,8 +2,8 @@
 #include "designer/DesignerLauncher.h"
 
 #include "designer/Designer.h"
-#include "preview/Printers.h"
 #include "preview/ReportEngine.h"
+#include "print/Printers.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -14,7 +14,7 @@ DesignerLauncher::~DesignerLauncher() = default;
 
 QSizeF chosenPrinterPaperMm(const preview::ReportEngine& engine)
 {
-    const QString name = preview::findPrinter(engine.printerName()).value_or(engine.currentPrinter());
+    const QString name = print::findPrinter(engine.printerName()).value_or(engine.currentPrinter());
     if (name.isEmpty()) {
         return {};
     }

@@ -1,17 +1,16 @@
 // The report component: loading, preview on the engine's timer, printing through CUPS, its error box.
 #include "preview/ReportEngine.h"
 
-#include "preview/CupsJob.h"
 #include "preview/PreviewPane.h"
-#include "preview/Printers.h"
 #include "preview/ProgressWindow.h"
-#include "report/PdfExport.h"
+#include "print/PdfExport.h"
+#include "print/PrintRun.h"
+#include "print/Printers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,92 +31,12 @@ QString jobTitle(const report::Report& report)
     return base.isEmpty() ? QStringLiteral("labelprint labels") : base;
 }
 
-// A label is one pass of a master-data band, and a page of label columns holds several, but the
-// export counts pages. A page is handed over once the next record no longer fits, with the record
-// cursor on that record, so the cursor counts the labels done; a cursor that starts again is the
-// next band reading the set.
-class LabelCount
-{
-public:
-    /// Only a whole run is counted in labels; part of one counts its pages.
-    LabelCount(const report::Report& report, const report::DataLinks& links, bool wholeRun)
-    {
-        if (!wholeRun) {
-            return;
-        }
-        for (const report::Page& page : report.pages) {
-            for (const report::Band& band : page.bands) {
-                if (band.type != report::BandType::MasterData) {
-                    continue;
-                }
-                const report::DataLink* link = band.dataSet.isEmpty() ? nullptr : links.find(band.dataSet);
-                data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
-                if (band.dataSet.isEmpty()) {
-                    ++m_total;
-                    m_mixed = true;
-                } else if (set != nullptr && set->isActive()) {
-                    m_total += set->recordCount();
-                    m_mixed = m_mixed || (m_set != nullptr && m_set != set);
-                    m_set = set;
-                }
-            }
-        }
-    }
-
-    /// A run without any record (a template of fixed pages) counts its pages.
-    qsizetype total(qsizetype pages) const { return m_total > 0 ? m_total : pages; }
-
-    qsizetype done(qsizetype pagesDone, qsizetype pages)
-    {
-        const qsizetype all = total(pages);
-        qsizetype labels = all;
-        if (pagesDone < pages) {
-            if (m_set != nullptr && !m_mixed) {
-                const qsizetype cursor = m_set->recNo();
-                if (cursor < m_lastCursor) {
-                    m_base += m_lastCursor;
-                }
-                m_lastCursor = cursor;
-                labels = m_base + cursor;
-            } else {
-                labels = all * pagesDone / std::max<qsizetype>(pages, 1);
-            }
-        }
-        m_done = std::clamp(labels, m_done, all);
-        return m_done;
-    }
-
-private:
-    qsizetype m_total = 0;
-    data::RecordSet* m_set = nullptr;
-    /// Bands over several sets, or over none: no one cursor tells, so labels go in step with pages.
-    bool m_mixed = false;
-    qsizetype m_base = 0;
-    qsizetype m_lastCursor = 0;
-    qsizetype m_done = 0;
-};
-
 // Painting and timers go on while a job is followed; clicks wait until the run is over.
 void turnEvents(std::chrono::milliseconds pause)
 {
     QEventLoop loop;
     QTimer::singleShot(pause, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links,
-                       const report::PrepareOptions& options)
-{
-    QSizeF size;
-    report::ErrorList ignored; // the export listed them
-    report::preparePages(
-        report, links, ignored,
-        [&size](const report::PreparedPage& page, qsizetype, qsizetype) {
-            size = page.sizeMm;
-            return false;
-        },
-        options);
-    return size;
 }
 
 } // namespace
@@ -127,7 +46,7 @@ ReportEngine::ReportEngine(MessageBoxes& boxes, QObject* parent)
     , m_boxes(boxes)
     , m_link(report::defaultDataSetAlias)
     , m_timer(new QTimer(this))
-    , m_knownPrinters(installedPrinters())
+    , m_knownPrinters(print::installedPrinters())
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(previewDelayMs);
@@ -175,19 +94,19 @@ bool ReportEngine::showPrintDialog() const
 
 QString ReportEngine::currentPrinter() const
 {
-    const QStringList installed = installedPrinters();
+    const QStringList installed = print::installedPrinters();
     if (installed.isEmpty()) {
         return QString();
     }
     if (!m_lastFoundPrinter.isEmpty()) {
         return m_lastFoundPrinter;
     }
-    return defaultPrinter().value_or(installed.first());
+    return print::defaultPrinter().value_or(installed.first());
 }
 
 bool ReportEngine::resolvePrinter()
 {
-    if (const std::optional<QString> found = findPrinter(printerName())) {
+    if (const std::optional<QString> found = print::findPrinter(printerName())) {
         m_lastFoundPrinter = *found;
         if (!m_knownPrinters.contains(*found)) {
             m_knownPrinters.append(*found);
@@ -199,14 +118,16 @@ bool ReportEngine::resolvePrinter()
     return !m_knownPrinters.contains(printerName(), Qt::CaseInsensitive);
 }
 
-bool ReportEngine::printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const
+bool ReportEngine::printerUsable(const print::PrinterFacts& facts, bool askedFound,
+                                 report::ErrorList& errors) const
 {
-    const bool opens = !printer.isEmpty() && printerState(printer).has_value();
+    const QString& printer = facts.name;
+    const bool opens = !printer.isEmpty() && facts.exists;
     if (!opens) {
         // A server that went away would otherwise read as "no printers" or a bad printer name.
-        if (const std::optional<QString> down = serverUnreachable()) {
+        if (facts.unreachable) {
             errors.add(invalidPrinterText());
-            errors.add(*down);
+            errors.add(*facts.unreachable);
         } else {
             errors.add(printer.isEmpty() ? noPrinterText() : invalidPrinterText());
         }
@@ -246,7 +167,7 @@ void ReportEngine::preparePreview()
     if (m_pane) {
         // The bars as the next run will print them: on the printer named for it when there is one,
         // though only printing makes it the current printer.
-        m_pane->setDotDpi(printerDpi(findPrinter(printerName()).value_or(currentPrinter())));
+        m_pane->setDotDpi(print::printerDpi(print::findPrinter(printerName()).value_or(currentPrinter())));
         m_pane->setPages(pages);
     }
     // Still preparing while the box is up: a request from its event loop does nothing.
@@ -272,9 +193,9 @@ void ReportEngine::reportErrors(const report::ErrorList& errors)
 bool ReportEngine::exportPdf(const QString& path, int dpi)
 {
     report::ErrorList errors;
-    const report::ExportResult result = report::exportPdf(m_report, links(), path, dpi, errors);
+    const print::ExportResult result = print::exportPdf(m_report, links(), path, dpi, errors);
     reportErrors(errors);
-    return result == report::ExportResult::Written;
+    return result == print::ExportResult::Written;
 }
 
 void ReportEngine::print()
@@ -291,19 +212,19 @@ void ReportEngine::print()
     report::ErrorList errors;
     const qsizetype total = report::countPages(snapshot, runLinks, errors);
     const bool askedFound = resolvePrinter();
-    const QString printer = currentPrinter();
+    // One look at the queue serves the whole run and the pane after it.
+    const print::PrinterFacts facts = print::lookAtPrinter(currentPrinter());
     // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards; the
     // pane shows the whole run, the printer gets the template's page range of it.
     const report::PrepareOptions options;
     report::PrepareOptions printed = options;
     printed.pages = snapshot.printOptions.pages;
     // With no printer at all that is said even when there is nothing to print.
-    if ((printer.isEmpty() || printed.pages.countIn(total) > 0)
-        && printerUsable(printer, askedFound, errors)) {
-        printPages(snapshot, runLinks, printer, printed, errors);
+    if ((facts.name.isEmpty() || total > 0) && printerUsable(facts, askedFound, errors)) {
+        printPages(snapshot, runLinks, facts, printed, errors);
     }
     if (m_pane) {
-        m_pane->setDotDpi(printerDpi(printer));
+        m_pane->setDotDpi(facts.dpiOr(print::fallbackDpi));
         m_pane->setSnapshot(snapshot, link.alias(), link.recordSet(), total, options);
     }
     m_printing = false;
@@ -311,26 +232,17 @@ void ReportEngine::print()
 }
 
 void ReportEngine::printPages(const report::Report& report, const report::DataLinks& links,
-                              const QString& printer, const report::PrepareOptions& options,
+                              const print::PrinterFacts& printer, const report::PrepareOptions& options,
                               report::ErrorList& errors)
 {
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        errors.add(QStringLiteral("Cannot create a temporary folder: %1").arg(folder.errorString()));
-        return;
-    }
-    const QString pdfPath = folder.filePath(QStringLiteral("labels.pdf"));
-
     QElapsedTimer clock;
     clock.start();
     qint64 lastEventsMs = 0;
     std::unique_ptr<ProgressWindow> window;
     const bool windows =
         m_progressWindows && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    LabelCount labels(report, links, options.pages.isAll());
-    const auto progress = [&](qsizetype pagesDone, qsizetype pages) {
-        const qsizetype total = labels.total(pages);
-        const qsizetype done = labels.done(pagesDone, pages);
+    print::RunCallbacks callbacks;
+    callbacks.progress = [&](qsizetype done, qsizetype total) {
         if (!window && windows && (total > progressLabels || clock.elapsed() >= progressDelayMs)) {
             window = std::make_unique<ProgressWindow>(total, QApplication::activeWindow());
             window->show();
@@ -345,21 +257,16 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
         }
         return !window->wasCancelled();
     };
-    const report::ExportResult exported =
-        report::exportPdf(report, links, pdfPath, printerDpi(printer), errors, progress, options);
-    if (exported != report::ExportResult::Written) {
-        return; // cancelled: nothing was made; failed: the reason is listed
+    callbacks.sending = [&window] {
+        if (window) {
+            window->setSending();
+        }
+    };
+    if (QCoreApplication::instance() != nullptr) {
+        callbacks.pause = turnEvents;
     }
-    if (window) {
-        window->setSending();
-    }
-    const PrintResult job =
-        submitPdf(printer, pdfPath, jobTitle(report), firstPageSizeMm(report, links, options),
-                  std::max(report.printOptions.copies, 1), std::chrono::milliseconds(jobWaitMs),
-                  QCoreApplication::instance() != nullptr ? FollowPause(turnEvents) : FollowPause());
-    if (!job.ok) {
-        errors.add(job.error);
-    }
+    print::printRun(report, links, printer, options, std::max(report.printOptions.copies, 1),
+                    jobTitle(report), callbacks, errors);
 }
 
 } // namespace lbl::preview

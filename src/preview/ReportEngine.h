@@ -2,6 +2,8 @@
 #pragma once
 
 #include "preview/MessageBoxes.h"
+#include "print/PrintRun.h"
+#include "print/PrinterFacts.h"
 #include "report/DataLink.h"
 #include "report/Prepare.h"
 #include "report/Report.h"
@@ -86,10 +88,8 @@ public:
     /// page with label columns); a run of pages without records counts its pages.
     static constexpr qsizetype progressLabels = 300;
     static constexpr int progressDelayMs = 400;
-    /// How long print() follows a job for a refusal, a stop or a failed filter, turning the event loop
-    /// meanwhile (without user input). A job still pending or printing then is the printer's: a label
-    /// printer keeps it "processing" for as long as it prints.
-    static constexpr int jobWaitMs = 2000;
+    /// How long print() follows a job, turning the event loop meanwhile (without user input).
+    static constexpr int jobWaitMs = static_cast<int>(print::jobWait.count());
     /// Said when print() finds no printer installed.
     static QString noPrinterText();
     /// Said when the printer to print on cannot be opened.
@@ -106,9 +106,10 @@ private:
     bool resolvePrinter();
     /// True when `printer` (empty: none installed) can take jobs now; otherwise lists why not. Lists a
     /// notice when it is a fallback for a name that was not found.
-    bool printerUsable(const QString& printer, bool askedFound, report::ErrorList& errors) const;
-    void printPages(const report::Report& report, const report::DataLinks& links, const QString& printer,
-                    const report::PrepareOptions& options, report::ErrorList& errors);
+    bool printerUsable(const print::PrinterFacts& facts, bool askedFound, report::ErrorList& errors) const;
+    void printPages(const report::Report& report, const report::DataLinks& links,
+                    const print::PrinterFacts& printer, const report::PrepareOptions& options,
+                    report::ErrorList& errors);
 
     MessageBoxes& m_boxes;
     report::Report m_report;

@@ -683,10 +683,12 @@ void TstEngineRunner::pageRange_data()
     QTest::addColumn<QString>("range");
     QTest::addColumn<int>("first"); // record on the first printed page
     QTest::addColumn<int>("pages");
-    QTest::newRow("middle") << "2-3" << 2 << 2;
-    QTest::newRow("one page") << "4" << 4 << 1;
-    QTest::newRow("to the end") << "4-" << 4 << 2;
-    QTest::newRow("past the last page prints nothing") << "9-" << 0 << 0;
+    QTest::addColumn<QString>("said");
+    QTest::newRow("middle") << "2-3" << 2 << 2 << QString();
+    QTest::newRow("one page") << "4" << 4 << 1 << QString();
+    QTest::newRow("to the end") << "4-" << 4 << 2 << QString();
+    QTest::newRow("past the last page prints nothing and says so")
+        << "9-" << 0 << 0 << "The run has 5 pages, none of them in the page range 9-; nothing was printed.";
 }
 
 void TstEngineRunner::pageRange()
@@ -694,6 +696,7 @@ void TstEngineRunner::pageRange()
     QFETCH(QString, range);
     QFETCH(int, first);
     QFETCH(int, pages);
+    QFETCH(QString, said);
 
     const auto records = labelRecords(5);
     lbl::data::DataSource dsMain(records.get());
@@ -708,7 +711,7 @@ void TstEngineRunner::pageRange()
     engine.setPrinterName(QStringLiteral("Range"));
     engine.setShowPrintDialog(false);
     engine.print();
-    QCOMPARE(engineText(boxes), QString());
+    QCOMPARE(engineText(boxes), said);
     QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
 
     // The pane still shows the whole run.

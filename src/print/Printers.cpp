@@ -1,5 +1,5 @@
 // The printers CUPS knows, asked through libcups.
-#include "preview/Printers.h"
+#include "print/Printers.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cups/cups.h>
 
-namespace lbl::preview {
+namespace lbl::print {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::optional<PrinterState> printerState(const QString& name)
     return state;
 }
 
-} // namespace lbl::preview
+} // namespace lbl::print

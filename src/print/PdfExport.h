@@ -9,7 +9,12 @@
 
 #include <functional>
 
-namespace lbl::report {
+namespace lbl::print {
+
+using report::DataLinks;
+using report::ErrorList;
+using report::PrepareOptions;
+using report::Report;
 
 /// Told after each page with the pages done and the total; returns false to cancel.
 using ExportProgress = std::function<bool(qsizetype done, qsizetype total)>;
@@ -17,7 +22,7 @@ using ExportProgress = std::function<bool(qsizetype done, qsizetype total)>;
 enum class ExportResult { Written, Cancelled, Failed };
 
 /// Prepares `report` and writes one PDF page per prepared page to `path`, each page the prepared
-/// size in mm with no margins (Qt's PDF engine rounds page sizes to whole points, at most 0.18 mm), painted
+/// size in mm to the hundredth of a point with no margins, painted
 /// at `dpi` (the printer's resolution, so barcode bars fall on its dots). Pages are prepared and painted one
 /// at a time. The file appears only when complete: a cancelled or failed export leaves whatever was at `path`
 /// untouched. Only the pages in `options.pages` are written (a print run passes its template's range).
@@ -28,4 +33,4 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
                        ErrorList& errors, const ExportProgress& progress = {},
                        const PrepareOptions& options = {});
 
-} // namespace lbl::report
+} // namespace lbl::print

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace lbl::preview {
+namespace lbl::print {
 
 /// The resolution assumed when CUPS states none for a printer.
 inline constexpr int fallbackDpi = 300;
@@ -41,4 +41,4 @@ int printerDpi(const QString& name);
 /// be reached.
 std::optional<PrinterState> printerState(const QString& name);
 
-} // namespace lbl::preview
+} // namespace lbl::print

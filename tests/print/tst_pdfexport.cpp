@@ -1,6 +1,7 @@
 // PDF export: one page per label at the template's exact size; a cancel leaves no file.
-#include "report/PdfExport.h"
+#include "print/PdfExport.h"
 #include "report/ReportFixtures.h"
+#include "report/Units.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,15 +11,17 @@
 
 using namespace lbl;
 using namespace lbl::report;
+using namespace lbl::print;
 
 namespace {
 
-// Page count and the first page's size in points, as pdfinfo reads them.
+// Page count and the first page's size in points, as pdfinfo reads them; a file whose cross-reference
+// table poppler has to mend on the way fails.
 bool pdfInfo(const QString& path, int& pages, QSizeF& sizePt)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {path});
-    if (!p.waitForFinished() || p.exitCode() != 0) {
+    if (!p.waitForFinished() || p.exitCode() != 0 || !p.readAllStandardError().isEmpty()) {
         return false;
     }
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -31,6 +34,25 @@ bool pdfInfo(const QString& path, int& pages, QSizeF& sizePt)
     pages = pageMatch.captured(1).toInt();
     sizePt = QSizeF(sizeMatch.captured(1).toDouble(), sizeMatch.captured(2).toDouble());
     return true;
+}
+
+// Each page's MediaBox as written, width and height in points.
+QVector<QSizeF> mediaBoxes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    QVector<QSizeF> boxes;
+    const QRegularExpression box(
+        QStringLiteral("/MediaBox \\[([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\\]"));
+    for (auto it = box.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        boxes.append(QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(),
+                            m.captured(4).toDouble() - m.captured(2).toDouble()));
+    }
+    return boxes;
 }
 
 Report labelReport(const QSizeF& sizeMm)
@@ -71,6 +93,7 @@ void TstPdfExport::pageSize_data()
     QTest::newRow("sample 50 x 40 at 203 dpi") << QSizeF(50, 40) << 203;
     QTest::newRow("wide 55 x 30 at 300 dpi") << QSizeF(55, 30) << 300;
     QTest::newRow("tall 30 x 40 at 203 dpi") << QSizeF(30, 40) << 203;
+    QTest::newRow("just under 100 points wide, 34.9 x 17 at 203 dpi") << QSizeF(34.9, 17) << 203;
 }
 
 void TstPdfExport::pageSize()
@@ -96,12 +119,16 @@ void TstPdfExport::pageSize()
     int pages = 0;
     QSizeF sizePt;
     QVERIFY(pdfInfo(path, pages, sizePt));
-    // The PDF engine keeps page sizes in whole points.
     QCOMPARE(pages, 3);
-    QVERIFY2(qAbs(sizePt.width() - sizeMm.width() / 25.4 * 72) <= 0.5,
-             qPrintable(QString::number(sizePt.width())));
-    QVERIFY2(qAbs(sizePt.height() - sizeMm.height() / 25.4 * 72) <= 0.5,
-             qPrintable(QString::number(sizePt.height())));
+    // A page box off by a fraction of a point moves every bar off the printer's dots.
+    const QVector<QSizeF> boxes = mediaBoxes(path);
+    QCOMPARE(boxes.size(), 3);
+    for (const QSizeF& boxPt : boxes) {
+        QVERIFY2(qAbs(boxPt.width() - mmToPoints(sizeMm.width())) <= 0.01,
+                 qPrintable(QString::number(boxPt.width())));
+        QVERIFY2(qAbs(boxPt.height() - mmToPoints(sizeMm.height())) <= 0.01,
+                 qPrintable(QString::number(boxPt.height())));
+    }
 }
 
 void TstPdfExport::cancelLeavesNoFile()

@@ -1,15 +1,21 @@
-// PDF export through QPdfWriter onto a save file, so a cancelled run leaves nothing behind.
-#include "report/PdfExport.h"
+// PDF export through QPdfWriter, then copied with exact page boxes onto a save file, so a cancelled run
+// leaves nothing behind.
+#include "print/PdfExport.h"
 
+#include "print/ExactPdf.h"
 #include "report/Painter.h"
+#include "report/Units.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
-namespace lbl::report {
+namespace lbl::print {
+
+using namespace report;
 
 namespace {
 
@@ -35,7 +41,13 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
         errors.add(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         return ExportResult::Failed;
     }
-    QPdfWriter writer(&file);
+    QTemporaryFile drawn;
+    if (!drawn.open()) {
+        errors.add(QStringLiteral("Cannot create a temporary file: %1").arg(drawn.errorString()));
+        return ExportResult::Failed;
+    }
+    QVector<QSizeF> sizesMm;
+    QPdfWriter writer(&drawn);
     writer.setResolution(dpi);
     writer.setCreator(QStringLiteral("labelprint"));
     QPainter painter;
@@ -55,7 +67,9 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
                 failed = true;
                 return false;
             }
-            const QRectF target(0, 0, page.sizeMm.width() / 25.4 * dpi, page.sizeMm.height() / 25.4 * dpi);
+            sizesMm.append(page.sizeMm);
+            const QRectF target(0, 0, mmToDots(page.sizeMm.width(), dpi),
+                                mmToDots(page.sizeMm.height(), dpi));
             paintPage(painter, page, target, dpi, dpi);
             if (progress && !progress(index + 1, total)) {
                 cancelled = true;
@@ -85,6 +99,13 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
         }
         return ExportResult::Failed;
     }
+    drawn.close();
+    QString why;
+    if (!writeExactPdf(drawn.fileName(), file, sizesMm, why)) {
+        file.cancelWriting();
+        errors.add(QStringLiteral("Cannot write PDF file \"%1\": %2").arg(path, why));
+        return ExportResult::Failed;
+    }
     if (!file.commit()) {
         errors.add(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         return ExportResult::Failed;
@@ -92,4 +113,4 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
     return ExportResult::Written;
 }
 
-} // namespace lbl::report
+} // namespace lbl::print

@@ -1,14 +1,18 @@
 // Sending a finished PDF to a CUPS queue and following the job, so a refused or failed job is not success.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSizeF>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-namespace lbl::preview {
+namespace lbl::print {
 
 /// The outcome of submitPdf().
 struct PrintResult
@@ -43,4 +47,43 @@ using FollowPause = std::function<void(std::chrono::milliseconds pause)>;
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
                       int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause = {});
 
-} // namespace lbl::preview
+/// Job options as name and value, e.g. {"PageSize", "Custom.55x30mm"}.
+using JobOptions = QList<QPair<QByteArray, QByteArray>>;
+
+/// A CUPS job whose one document is written while it is being made. CUPS spools the document and
+/// starts the driver once it is complete, so a long run goes as several such jobs, one after another.
+/// A job that was started and not finished is cancelled by the destructor.
+class StreamedJob
+{
+public:
+    StreamedJob();
+    ~StreamedJob();
+    StreamedJob(const StreamedJob&) = delete;
+    StreamedJob& operator=(const StreamedJob&) = delete;
+
+    /// Creates the job on the queue `printer` (its exact name) and opens its document of MIME type
+    /// `format`. False, with error() set and no job left behind, when the server or the queue refuses.
+    bool start(const QString& printer, const QString& title, const QByteArray& format,
+               const JobOptions& options);
+    /// Sends the next bytes of the document; false once the server stopped taking them.
+    bool write(const char* data, qsizetype size);
+    /// Closes the document; false (the job cancelled) when the server did not take it.
+    bool finish();
+    /// Cancels the job, whatever it is doing.
+    void cancel();
+    int jobId() const;
+    QString error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// Follows job `jobId` on `printer` as submitPdf() does after sending. Never throws.
+PrintResult followJob(const QString& printer, int jobId, std::chrono::milliseconds wait,
+                      const FollowPause& pause = {});
+
+/// Cancels job `jobId` on `printer`; false when CUPS did not (the job had already ended).
+bool cancelJob(const QString& printer, int jobId);
+
+} // namespace lbl::print

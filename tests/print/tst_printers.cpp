@@ -1,14 +1,14 @@
 // The printer list, the default printer, lookup by name, resolution and state, against a private CUPS.
 #include "common/CupsServer.h"
-#include "preview/Printers.h"
+#include "print/Printers.h"
 
 #include <QTest>
 
-using lbl::preview::defaultPrinter;
-using lbl::preview::findPrinter;
-using lbl::preview::installedPrinters;
-using lbl::preview::printerDpi;
-using lbl::preview::printerState;
+using lbl::print::defaultPrinter;
+using lbl::print::findPrinter;
+using lbl::print::installedPrinters;
+using lbl::print::printerDpi;
+using lbl::print::printerState;
 using lbl::test::CupsServer;
 
 class TstPrinters : public QObject
@@ -131,7 +131,7 @@ void TstPrinters::state()
     QFETCH(bool, enabled);
     QFETCH(QString, message);
 
-    const std::optional<lbl::preview::PrinterState> state = printerState(printer);
+    const std::optional<lbl::print::PrinterState> state = printerState(printer);
     QVERIFY(state.has_value());
     QCOMPARE(state->acceptingJobs, accepting);
     QCOMPARE(state->enabled, enabled);
@@ -176,7 +176,7 @@ void TstPrinters::defaultPrinter()
     if (!lpdest.isEmpty()) {
         qputenv("LPDEST", lpdest);
     }
-    const std::optional<QString> printer = lbl::preview::defaultPrinter();
+    const std::optional<QString> printer = lbl::print::defaultPrinter();
     qunsetenv("LPDEST");
     QCOMPARE(printer.value_or(QString()), expected);
     QCOMPARE(printer.has_value(), !expected.isEmpty());
@@ -203,7 +203,7 @@ void TstPrinters::restartedServerStartsEmpty()
     LBL_START_CUPS(server);
 
     QCOMPARE(installedPrinters(), QStringList());
-    QVERIFY(!lbl::preview::defaultPrinter().has_value());
+    QVERIFY(!lbl::print::defaultPrinter().has_value());
     QVERIFY2(server.addFileQueue(QStringLiteral("Old")), qPrintable(server.errorString()));
     QCOMPARE(installedPrinters(), QStringList{QStringLiteral("Old")});
 }
@@ -217,7 +217,7 @@ void TstPrinters::unreachableServer()
     server.stop();
 
     QCOMPARE(installedPrinters(), QStringList());
-    QVERIFY(!lbl::preview::defaultPrinter().has_value());
+    QVERIFY(!lbl::print::defaultPrinter().has_value());
     QVERIFY(!findPrinter(QStringLiteral("Gone")).has_value());
     QCOMPARE(printerDpi(QStringLiteral("Gone")), 300);
     QVERIFY(!printerState(QStringLiteral("Gone")).has_value());

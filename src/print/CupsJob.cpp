@@ -1,5 +1,5 @@
 // Sending a finished PDF to a CUPS queue through libcups and following the job.
-#include "preview/CupsJob.h"
+#include "print/CupsJob.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-namespace lbl::preview {
+namespace lbl::print {
 
 namespace {
 
@@ -413,4 +413,138 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     return follow(http.get(), printer, name, result, waitForCompletion, pause);
 }
 
-} // namespace lbl::preview
+struct StreamedJob::State
+{
+    std::unique_ptr<Connection> http;
+    QString printer;
+    QByteArray name;
+    int jobId = 0;
+    bool open = false;
+    QString error;
+};
+
+StreamedJob::StreamedJob()
+    : m_state(std::make_unique<State>())
+{
+}
+
+StreamedJob::~StreamedJob()
+{
+    if (m_state->open) {
+        cancel();
+    }
+}
+
+bool StreamedJob::start(const QString& printer, const QString& title, const QByteArray& format,
+                        const JobOptions& options)
+{
+    m_state->printer = printer;
+    m_state->name = printer.toUtf8();
+    m_state->http = std::make_unique<Connection>();
+    if (m_state->http->get() == nullptr) {
+        m_state->error =
+            QStringLiteral("Cannot print on printer \"%1\": the CUPS server %2 is not reachable: %3.")
+                .arg(printer, QString::fromUtf8(cupsServer()), m_state->http->failure());
+        return false;
+    }
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (const auto& [option, value] : options) {
+        count = cupsAddOption(option.constData(), value.constData(), count, &list);
+    }
+    const QByteArray jobTitle = title.toUtf8();
+    m_state->jobId =
+        cupsCreateJob(m_state->http->get(), m_state->name.constData(), jobTitle.constData(), count, list);
+    cupsFreeOptions(count, list);
+    if (m_state->jobId <= 0) {
+        m_state->jobId = 0;
+        m_state->error = QStringLiteral("Printer \"%1\" refused the job: %2.").arg(printer, lastCupsError());
+        return false;
+    }
+    if (cupsStartDocument(m_state->http->get(), m_state->name.constData(), m_state->jobId,
+                          jobTitle.constData(), format.constData(), 1)
+        != HTTP_STATUS_CONTINUE) {
+        m_state->error =
+            QStringLiteral("Cannot send the document to printer \"%1\": %2.").arg(printer, lastCupsError());
+        cupsCancelJob2(m_state->http->get(), m_state->name.constData(), m_state->jobId, 0);
+        return false;
+    }
+    m_state->open = true;
+    return true;
+}
+
+bool StreamedJob::write(const char* data, qsizetype size)
+{
+    if (!m_state->open) {
+        return false;
+    }
+    if (cupsWriteRequestData(m_state->http->get(), data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
+        m_state->error = QStringLiteral("Cannot send the document to printer \"%1\": %2.")
+                             .arg(m_state->printer, lastCupsError());
+        return false;
+    }
+    return true;
+}
+
+bool StreamedJob::finish()
+{
+    if (!m_state->open) {
+        return false;
+    }
+    m_state->open = false;
+    if (cupsFinishDocument(m_state->http->get(), m_state->name.constData()) > IPP_STATUS_OK_CONFLICTING) {
+        m_state->error = QStringLiteral("Cannot send the document to printer \"%1\": %2.")
+                             .arg(m_state->printer, lastCupsError());
+        cancelJob(m_state->printer, m_state->jobId);
+        return false;
+    }
+    return true;
+}
+
+void StreamedJob::cancel()
+{
+    m_state->open = false;
+    if (m_state->jobId > 0) {
+        // The document's request may be half sent on this connection; cancel on a fresh one.
+        m_state->http.reset();
+        cancelJob(m_state->printer, m_state->jobId);
+    }
+}
+
+int StreamedJob::jobId() const
+{
+    return m_state->jobId;
+}
+
+QString StreamedJob::error() const
+{
+    return m_state->error;
+}
+
+PrintResult followJob(const QString& printer, int jobId, std::chrono::milliseconds wait,
+                      const FollowPause& pause)
+{
+    PrintResult result;
+    result.jobId = jobId;
+    result.ok = true;
+    const Connection http;
+    if (http.get() == nullptr) {
+        return failed(
+            result,
+            QStringLiteral("The job %1 on printer \"%2\" was sent, but CUPS no longer answers about it: %3.")
+                .arg(jobId)
+                .arg(printer, http.failure()));
+    }
+    return follow(http.get(), printer, printer.toUtf8(), result, wait, pause);
+}
+
+bool cancelJob(const QString& printer, int jobId)
+{
+    const Connection http;
+    if (http.get() == nullptr) {
+        return false;
+    }
+    return cupsCancelJob2(http.get(), printer.toUtf8().constData(), jobId, 0) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+} // namespace lbl::print

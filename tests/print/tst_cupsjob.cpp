@@ -1,7 +1,7 @@
 // Submitting a PDF to CUPS: the printed page size and text, and every refusal reported as an error.
 #include "common/CupsServer.h"
 #include "common/PdfTools.h"
-#include "preview/CupsJob.h"
+#include "print/CupsJob.h"
 
 #include <QFile>
 #include <QPainter>
@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using lbl::preview::mediaOption;
-using lbl::preview::PrintResult;
-using lbl::preview::submitPdf;
+using lbl::print::mediaOption;
+using lbl::print::PrintResult;
+using lbl::print::submitPdf;
 using lbl::test::CupsServer;
 using lbl::test::PdfFacts;
 using lbl::test::pdfInfo;

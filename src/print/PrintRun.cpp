@@ -1,0 +1,389 @@
+// The print run: checks against the queue's facts, then the PDF route or the streamed raster route.
+#include "print/PrintRun.h"
+
+#include "print/PdfExport.h"
+#include "print/Printers.h"
+#include "print/RasterDocument.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace lbl::print {
+
+namespace {
+
+// A label is one pass of a master-data band, and a page of label columns holds several, but the
+// export counts pages. A page is handed over once the next record no longer fits, with the record
+// cursor on that record, so the cursor counts the labels done; a cursor that starts again is the
+// next band reading the set.
+class LabelCount
+{
+public:
+    /// Only a whole run is counted in labels; part of one counts its pages.
+    LabelCount(const report::Report& report, const report::DataLinks& links, bool wholeRun)
+    {
+        if (!wholeRun) {
+            return;
+        }
+        for (const report::Page& page : report.pages) {
+            for (const report::Band& band : page.bands) {
+                if (band.type != report::BandType::MasterData) {
+                    continue;
+                }
+                const report::DataLink* link = band.dataSet.isEmpty() ? nullptr : links.find(band.dataSet);
+                data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
+                if (band.dataSet.isEmpty()) {
+                    ++m_total;
+                    m_mixed = true;
+                } else if (set != nullptr && set->isActive()) {
+                    m_total += set->recordCount();
+                    m_mixed = m_mixed || (m_set != nullptr && m_set != set);
+                    m_set = set;
+                }
+            }
+        }
+    }
+
+    /// A run without any record (a template of fixed pages) counts its pages.
+    qsizetype total(qsizetype pages) const { return m_total > 0 ? m_total : pages; }
+
+    qsizetype done(qsizetype pagesDone, qsizetype pages)
+    {
+        const qsizetype all = total(pages);
+        qsizetype labels = all;
+        if (pagesDone < pages) {
+            if (m_set != nullptr && !m_mixed) {
+                const qsizetype cursor = m_set->recNo();
+                if (cursor < m_lastCursor) {
+                    m_base += m_lastCursor;
+                }
+                m_lastCursor = cursor;
+                labels = m_base + cursor;
+            } else {
+                labels = all * pagesDone / std::max<qsizetype>(pages, 1);
+            }
+        }
+        m_done = std::clamp(labels, m_done, all);
+        return m_done;
+    }
+
+private:
+    qsizetype m_total = 0;
+    data::RecordSet* m_set = nullptr;
+    /// Bands over several sets, or over none: no one cursor tells, so labels go in step with pages.
+    bool m_mixed = false;
+    qsizetype m_base = 0;
+    qsizetype m_lastCursor = 0;
+    qsizetype m_done = 0;
+};
+
+bool refusedByQueue(const PrinterFacts& printer, report::ErrorList& errors)
+{
+    if (printer.unreachable) {
+        errors.add(*printer.unreachable);
+        return true;
+    }
+    if (!printer.exists) {
+        errors.add(QStringLiteral("Printer \"%1\" does not exist.").arg(printer.name));
+        return true;
+    }
+    if (!printer.acceptingJobs) {
+        errors.add(
+            QStringLiteral("Printer \"%1\" does not accept jobs: %2.").arg(printer.name, printer.reason()));
+        return true;
+    }
+    // CUPS would take the job and hold it until someone enables the queue; labels that appear hours
+    // later are worse than a clear refusal now.
+    if (!printer.enabled) {
+        errors.add(QStringLiteral("Printer \"%1\" is stopped: %2. Nothing was printed.")
+                       .arg(printer.name, printer.reason()));
+        return true;
+    }
+    return false;
+}
+
+QString cancelledText(const QString& printer, qsizetype sent, qsizetype total)
+{
+    return QStringLiteral("Printing on printer \"%1\" was cancelled: %2 of %3 labels had been sent.")
+        .arg(printer)
+        .arg(sent)
+        .arg(total);
+}
+
+// One run's jobs on a raster queue: a job is opened for the next page when none is open, and
+// closed once it holds its share.
+class RasterJobs
+{
+public:
+    RasterJobs(const PrinterFacts& printer, RasterSetup setup, JobOptions options, QString title)
+        : m_printer(printer)
+        , m_setup(std::move(setup))
+        , m_options(std::move(options))
+        , m_title(std::move(title))
+    {
+    }
+
+    bool add(const BitmapPage& page, QSizeF pageMm, qsizetype labelsAfter, report::ErrorList& errors)
+    {
+        if (!m_job && !open(errors)) {
+            return false;
+        }
+        if (!m_writer->writePage(page, pageMm)) {
+            errors.add(m_job->error().isEmpty() ? m_writer->error() : m_job->error());
+            m_job->cancel();
+            m_job.reset();
+            return false;
+        }
+        m_pendingLabels = labelsAfter;
+        if (++m_pagesInJob >= m_share) {
+            return close(errors);
+        }
+        return true;
+    }
+
+    /// Sends what is open; false when CUPS refused it.
+    bool close(report::ErrorList& errors)
+    {
+        if (!m_job) {
+            return true;
+        }
+        const bool written = m_writer->finish();
+        const QString writerError = m_writer->error();
+        m_writer.reset();
+        if (!written || !m_job->finish()) {
+            errors.add(m_job->error().isEmpty() ? writerError : m_job->error());
+            m_job->cancel();
+            m_job.reset();
+            return false;
+        }
+        m_ids.append(m_job->jobId());
+        m_job.reset();
+        m_labelsSent = m_pendingLabels;
+        m_share = std::min(m_share * 2, largestRasterJob);
+        m_pagesInJob = 0;
+        return true;
+    }
+
+    /// Cancels the open job and those CUPS has not finished.
+    void cancelAll()
+    {
+        if (m_job) {
+            m_job->cancel();
+            m_job.reset();
+        }
+        for (const int id : m_ids) {
+            cancelJob(m_printer.name, id);
+        }
+    }
+
+    /// An earlier job that failed in CUPS (a filter or the device); checked before each new job.
+    bool earlierFailed(report::ErrorList& errors) const
+    {
+        if (m_ids.isEmpty()) {
+            return false;
+        }
+        const PrintResult last = followJob(m_printer.name, m_ids.last(), std::chrono::milliseconds(0));
+        if (!last.ok) {
+            errors.add(last.error);
+        }
+        return !last.ok;
+    }
+
+    qsizetype labelsSent() const { return m_labelsSent; }
+    const QVector<int>& ids() const { return m_ids; }
+
+private:
+    bool open(report::ErrorList& errors)
+    {
+        if (earlierFailed(errors)) {
+            return false;
+        }
+        m_job = std::make_unique<StreamedJob>();
+        const QByteArray format = m_setup.kind == RasterSetup::Kind::Pwg
+                                      ? QByteArrayLiteral("image/pwg-raster")
+                                      : QByteArrayLiteral("application/vnd.cups-raster");
+        if (!m_job->start(m_printer.name, m_title, format, m_options)) {
+            errors.add(m_job->error());
+            m_job.reset();
+            return false;
+        }
+        StreamedJob* job = m_job.get();
+        m_writer = std::make_unique<RasterWriter>(
+            [job](const char* data, qsizetype size) { return job->write(data, size); }, m_setup);
+        if (!m_writer->isValid()) {
+            errors.add(
+                QStringLiteral("Cannot print on printer \"%1\": %2.").arg(m_printer.name, m_writer->error()));
+            m_job->cancel();
+            m_job.reset();
+            return false;
+        }
+        return true;
+    }
+
+    const PrinterFacts& m_printer;
+    RasterSetup m_setup;
+    JobOptions m_options;
+    QString m_title;
+    std::unique_ptr<StreamedJob> m_job;
+    std::unique_ptr<RasterWriter> m_writer;
+    QVector<int> m_ids;
+    qsizetype m_share = firstRasterJob;
+    qsizetype m_pagesInJob = 0;
+    qsizetype m_pendingLabels = 0;
+    qsizetype m_labelsSent = 0;
+};
+
+} // namespace
+
+QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links,
+                       const report::PrepareOptions& options)
+{
+    QSizeF size;
+    report::ErrorList ignored; // the run lists them
+    report::preparePages(
+        report, links, ignored,
+        [&size](const report::PreparedPage& page, qsizetype, qsizetype) {
+            size = page.sizeMm;
+            return false;
+        },
+        options);
+    return size;
+}
+
+RunOutcome printRun(const report::Report& report, const report::DataLinks& links, const PrinterFacts& printer,
+                    const report::PrepareOptions& options, int copies, const QString& title,
+                    const RunCallbacks& callbacks, report::ErrorList& errors)
+{
+    RunOutcome outcome;
+    if (refusedByQueue(printer, errors)) {
+        outcome.failed = true;
+        return outcome;
+    }
+    report::ErrorList counting;
+    const qsizetype runPages = report::countPages(report, links, counting);
+    if (runPages > 0 && options.pages.countIn(runPages) == 0) {
+        errors.append(counting);
+        errors.add(
+            QStringLiteral("The run has %1 pages, none of them in the page range %2; nothing was printed.")
+                .arg(runPages)
+                .arg(options.pages.text()));
+        outcome.failed = true;
+        return outcome;
+    }
+    const QSizeF pageMm = firstPageSizeMm(report, links, options);
+    MediaChoice media;
+    if (!pageMm.isEmpty()) {
+        media = chooseMedia(printer, pageMm);
+        if (!media.refusal.isEmpty()) {
+            errors.append(counting);
+            errors.add(media.refusal);
+            outcome.failed = true;
+            return outcome;
+        }
+    }
+
+    LabelCount labels(report, links, options.pages.isAll());
+    outcome.labels = labels.total(options.pages.countIn(runPages));
+    const auto progress = [&](qsizetype pagesDone, qsizetype pages) {
+        const qsizetype done = labels.done(pagesDone, pages);
+        return !callbacks.progress || callbacks.progress(done, labels.total(pages));
+    };
+
+    const Route route = printer.route();
+    if (route == Route::Pdf) {
+        const QTemporaryDir folder;
+        if (!folder.isValid()) {
+            errors.add(QStringLiteral("Cannot create a temporary folder: %1").arg(folder.errorString()));
+            outcome.failed = true;
+            return outcome;
+        }
+        const QString pdfPath = folder.filePath(QStringLiteral("labels.pdf"));
+        const ExportResult exported =
+            exportPdf(report, links, pdfPath, printer.dpiOr(fallbackDpi), errors, progress, options);
+        if (exported != ExportResult::Written) {
+            // cancelled: nothing was made; failed: the reason is listed
+            outcome.cancelled = exported == ExportResult::Cancelled;
+            outcome.failed = exported == ExportResult::Failed;
+            return outcome;
+        }
+        if (callbacks.sending) {
+            callbacks.sending();
+        }
+        const PrintResult job =
+            submitPdf(printer.name, pdfPath, title, pageMm, std::max(copies, 1), jobWait, callbacks.pause);
+        if (!job.ok) {
+            errors.add(job.error);
+            outcome.failed = true;
+        } else {
+            outcome.labelsSent = outcome.labels;
+        }
+        if (job.jobId > 0) {
+            outcome.jobIds.append(job.jobId);
+        }
+        return outcome;
+    }
+
+    RasterSetup setup;
+    setup.kind = route == Route::PwgRaster ? RasterSetup::Kind::Pwg : RasterSetup::Kind::Cups;
+    setup.dpi = printer.dpiOr(fallbackDpi);
+    setup.driverFile = printer.driverFile;
+    JobOptions jobOptions;
+    if (!media.pageSize.isEmpty()) {
+        setup.options.append({QByteArrayLiteral("PageSize"), media.pageSize.toUtf8()});
+        jobOptions.append({QByteArrayLiteral("media"), media.pageSize.toUtf8()});
+    }
+    jobOptions.append({QByteArrayLiteral("copies"), QByteArray::number(std::max(copies, 1))});
+    RasterJobs jobs(printer, setup, jobOptions, title);
+    bool stopped = false;
+    report::preparePages(
+        report, links, errors,
+        [&](const report::PreparedPage& page, qsizetype index, qsizetype total) {
+            const BitmapPage bitmap = renderBitmap(page, setup.dpi);
+            const qsizetype labelsAfter = labels.done(index + 1, total);
+            if (!jobs.add(bitmap, page.sizeMm, labelsAfter, errors)) {
+                stopped = true;
+                outcome.failed = true;
+                return false;
+            }
+            if (callbacks.progress && !callbacks.progress(labelsAfter, labels.total(total))) {
+                stopped = true;
+                outcome.cancelled = true;
+                return false;
+            }
+            return true;
+        },
+        options);
+    if (outcome.cancelled) {
+        jobs.cancelAll();
+        outcome.labelsSent = jobs.labelsSent();
+        outcome.jobIds = jobs.ids();
+        errors.add(cancelledText(printer.name, outcome.labelsSent, outcome.labels));
+        return outcome;
+    }
+    if (!stopped && !jobs.close(errors)) {
+        outcome.failed = true;
+    }
+    outcome.labelsSent = jobs.labelsSent();
+    outcome.jobIds = jobs.ids();
+    if (!outcome.failed && !outcome.jobIds.isEmpty()) {
+        if (callbacks.sending) {
+            callbacks.sending();
+        }
+        const PrintResult last = followJob(printer.name, outcome.jobIds.last(), jobWait, callbacks.pause);
+        if (!last.ok) {
+            errors.add(last.error);
+            outcome.failed = true;
+        }
+    }
+    if (outcome.failed && outcome.labelsSent < outcome.labels) {
+        errors.add(QStringLiteral("%1 of %2 labels had been sent to printer \"%3\".")
+                       .arg(outcome.labelsSent)
+                       .arg(outcome.labels)
+                       .arg(printer.name));
+    }
+    return outcome;
+}
+
+} // namespace lbl::print
