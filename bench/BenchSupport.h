@@ -1,7 +1,7 @@
 // What the benchmarks share: boxes that never wait, peak memory, and one child process per run.
 #pragma once
 
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace lbl::bench {
 
-class SilentBoxes : public lbl::preview::MessageBoxes
+class SilentBoxes : public lbl::boxes::MessageBoxes
 {
 public:
     void showError(const QString&, const QString& text) override { note(text); }

@@ -54,7 +54,7 @@ Tfrm_barcode::Tfrm_barcode(WindowContext context, QWidget* parent)
     , rptReport1(*context.boxes)
     , m_ui(std::make_unique<Ui::Tfrm_barcode>())
     , m_context(std::move(context))
-    , m_guard(*m_context.boxes, lbl::preview::applicationTitle(runningProgramFile(m_context)))
+    , m_guard(*m_context.boxes, lbl::boxes::applicationTitle(runningProgramFile(m_context)))
 {
     Q_ASSERT(m_context.boxes != nullptr);
     Q_INIT_RESOURCE(app);
@@ -192,7 +192,7 @@ void Tfrm_barcode::ImportWorkbook(const QString& fileName)
                                             QLocale::system());
     }
     if (outcome == lbl::data::ImportOutcome::ServerNotFound) {
-        m_context.boxes->showPlain(lbl::preview::applicationTitle(runningProgramFile(m_context)),
+        m_context.boxes->showPlain(lbl::boxes::applicationTitle(runningProgramFile(m_context)),
                                    lbl::data::serverNotFoundText());
     }
 }

@@ -5,12 +5,12 @@
 // documentation and settings refer to; they are kept as they are and are not to be "fixed".
 #pragma once
 
-#include "app/ErrorGuard.h"
+#include "boxes/ErrorGuard.h"
+#include "boxes/MessageBoxes.h"
 #include "data/RecordSet.h"
 #include "data/SpreadsheetServer.h"
 #include "designer/DesignerLauncher.h"
 #include "output/ReportRuns.h"
-#include "preview/MessageBoxes.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 
@@ -33,7 +33,7 @@ class QTabWidget;
 struct WindowContext
 {
     /// Message boxes; not owned, must outlive the window.
-    lbl::preview::MessageBoxes* boxes = nullptr;
+    lbl::boxes::MessageBoxes* boxes = nullptr;
     /// The running program file, asked again on every settings access. Empty: the real program file.
     std::function<QString()> programFile;
     /// Starts the spreadsheet reader for the start-up import. Empty: the program's own .xls reader.
@@ -101,7 +101,7 @@ private:
 
     std::unique_ptr<Ui::Tfrm_barcode> m_ui;
     WindowContext m_context;
-    lbl::app::ErrorGuard m_guard;
+    lbl::boxes::ErrorGuard m_guard;
     QString FExePath;
     QPointer<QPushButton> FButton;
 };

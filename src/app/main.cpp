@@ -1,15 +1,15 @@
 // Program entry: the application, its one main window, the message loop.
 #include "app/Tfrm_barcode.h"
+#include "boxes/MessageBoxes.h"
 #include "designer/DesignerLauncher.h"
 #include "designer/FileDialogs.h"
-#include "preview/MessageBoxes.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    lbl::preview::QtMessageBoxes boxes;
+    lbl::boxes::QtMessageBoxes boxes;
     lbl::designer::QtFileDialogs fileDialogs;
     lbl::designer::ModalDesignerLauncher designer(boxes, fileDialogs);
     WindowContext context;

@@ -1,11 +1,18 @@
 // labelprint-batch: the program's label data and output from the command line.
+#include "boxes/BoxTexts.h"
 #include "data/RecordSet.h"
 #include "data/WorkbookImport.h"
 #include "data/WorkbookServer.h"
-#include "preview/MessageBoxes.h"
-#include "preview/ReportEngine.h"
+#include "print/CupsJob.h"
+#include "print/PdfExport.h"
+#include "print/PrintRun.h"
+#include "print/PrinterFacts.h"
+#include "print/Printers.h"
+#include "report/DataLink.h"
+#include "report/Report.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QStringList>
@@ -15,6 +22,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -88,41 +96,26 @@ int printRecords(const QStringList& arguments)
     return 0;
 }
 
-// The engine's boxes, written to stderr instead; any box makes the run fail.
-class StderrBoxes : public lbl::preview::MessageBoxes
+// The engine's error list, written as its box would show it.
+void writeErrors(const lbl::report::ErrorList& errors)
 {
-public:
-    void showError(const QString&, const QString& text) override { say(lbl::preview::errorBoxText(text)); }
-    void showPlain(const QString&, const QString& text) override { say(text); }
-    void showEngineErrors(const QString&, const QStringList& errors) override
-    {
-        say(lbl::preview::engineErrorHeading() + QLatin1Char('\n') + errors.join(QLatin1Char('\n')));
+    if (!errors.isEmpty()) {
+        write(stderr, lbl::boxes::engineErrorHeading() + QLatin1Char('\n')
+                          + errors.lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
-    Answer ask(const QString&, const QString& text) override
-    {
-        say(text);
-        return Answer::Cancel;
-    }
-    bool anyShown() const { return m_shown; }
-
-private:
-    void say(const QString& text)
-    {
-        m_shown = true;
-        write(stderr, text + QLatin1Char('\n'));
-    }
-
-    bool m_shown = false;
-};
+}
 
 // What render and print share: the workbook imported as start-up does, bound as the window binds
-// it for printing, and the template loaded.
+// it for printing, and the template loaded. Errors loading the template are listed.
 struct Run
 {
     lbl::data::RecordSet cdsMain{QStringLiteral("cdsMain")};
     lbl::data::DataSource dsMain{&cdsMain};
-    StderrBoxes boxes;
-    lbl::preview::ReportEngine engine{boxes};
+    lbl::report::DataLink link{lbl::report::defaultDataSetAlias, &dsMain};
+    lbl::report::Report report;
+    lbl::report::ErrorList errors;
+
+    lbl::report::DataLinks links() { return lbl::report::DataLinks{&link}; }
 };
 
 std::unique_ptr<Run> startRun(const QString& templatePath, const QString& workbookPath)
@@ -134,19 +127,22 @@ std::unique_ptr<Run> startRun(const QString& templatePath, const QString& workbo
         write(stderr, lbl::data::serverNotFoundText() + QLatin1Char('\n'));
         return nullptr;
     }
-    run->engine.setProgressWindows(false);
-    run->engine.dataLink().setSource(&run->dsMain);
-    run->engine.loadFromFile(templatePath);
+    run->report.loadFromFile(templatePath, run->errors);
     return run;
 }
 
-// Splits TEMPLATE WORKBOOK and "--name value" options; false on anything else.
+// Splits TEMPLATE WORKBOOK, "--name value" options and flags without a value; false on anything else.
 bool parseOptions(const QStringList& arguments, const QStringList& known, QStringList& positional,
-                  QMap<QString, QString>& options)
+                  QMap<QString, QString>& options, const QStringList& flags = {})
 {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (known.contains(argument)) {
+        if (flags.contains(argument)) {
+            if (options.contains(argument)) {
+                return false;
+            }
+            options.insert(argument, QString());
+        } else if (known.contains(argument)) {
             if (i + 1 >= arguments.size() || options.contains(argument)) {
                 return false;
             }
@@ -185,34 +181,91 @@ int renderLabels(const QStringList& arguments)
     if (!run) {
         return 1;
     }
-    const bool written = run->engine.exportPdf(options.value(QStringLiteral("-o")), dpi);
-    return written && !run->boxes.anyShown() ? 0 : 1;
+    const lbl::print::ExportResult result = lbl::print::exportPdf(
+        run->report, run->links(), options.value(QStringLiteral("-o")), dpi, run->errors);
+    writeErrors(run->errors);
+    return result == lbl::print::ExportResult::Written && run->errors.isEmpty() ? 0 : 1;
+}
+
+// Follows every job of the run until CUPS has finished it; false, with the reason written, when one
+// did not complete.
+bool waitForJobs(const QString& printer, const QVector<int>& jobIds)
+{
+    for (const int jobId : jobIds) {
+        while (true) {
+            const lbl::print::PrintResult job =
+                lbl::print::followJob(printer, jobId, std::chrono::milliseconds(0));
+            if (!job.ok) {
+                write(stderr, job.error + QLatin1Char('\n'));
+                return false;
+            }
+            if (job.completed) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    return true;
 }
 
 int printLabels(const QStringList& arguments)
 {
     QStringList positional;
     QMap<QString, QString> options;
-    if (!parseOptions(arguments, {QStringLiteral("--printer")}, positional, options)) {
+    if (!parseOptions(arguments, {QStringLiteral("--printer")}, positional, options,
+                      {QStringLiteral("--wait")})) {
         return usage("print");
+    }
+    // A script names its printer exactly; falling back to another one would put labels where nobody
+    // expects them.
+    QString printer;
+    if (options.contains(QStringLiteral("--printer"))) {
+        const QString asked = options.value(QStringLiteral("--printer"));
+        const std::optional<QString> found = lbl::print::findPrinter(asked);
+        if (!found) {
+            const std::optional<QString> down = lbl::print::serverUnreachable();
+            write(stderr, down ? *down + QLatin1Char('\n')
+                               : QStringLiteral("Printer \"%1\" is not installed.\n").arg(asked));
+            return 1;
+        }
+        printer = *found;
+    } else {
+        const QStringList installed = lbl::print::installedPrinters();
+        printer = lbl::print::defaultPrinter().value_or(installed.value(0));
+        if (printer.isEmpty()) {
+            const std::optional<QString> down = lbl::print::serverUnreachable();
+            write(stderr, down ? *down + QLatin1Char('\n') : QStringLiteral("No printers are installed.\n"));
+            return 1;
+        }
     }
     const std::unique_ptr<Run> run = startRun(positional.at(0), positional.at(1));
     if (!run) {
         return 1;
     }
-    run->engine.setPrinterName(options.value(QStringLiteral("--printer")));
-    run->engine.setShowPrintDialog(false);
-    run->engine.print();
-    return run->boxes.anyShown() ? 1 : 0;
+    const lbl::print::PrinterFacts facts = lbl::print::lookAtPrinter(printer);
+    lbl::report::PrepareOptions prepare;
+    prepare.pages = run->report.printOptions.pages;
+    const QString title = QFileInfo(positional.at(0)).completeBaseName();
+    const lbl::print::RunOutcome outcome = lbl::print::printRun(
+        run->report, run->links(), facts, prepare, std::max(run->report.printOptions.copies, 1),
+        title.isEmpty() ? QStringLiteral("labelprint labels") : title, {}, run->errors);
+    writeErrors(run->errors);
+    if (outcome.failed || outcome.cancelled || !run->errors.isEmpty()) {
+        return 1;
+    }
+    if (options.contains(QStringLiteral("--wait")) && !waitForJobs(facts.name, outcome.jobIds)) {
+        return 1;
+    }
+    return 0;
 }
 
 const Command commands[] = {
     {"records", "WORKBOOK", 1, 1, &printRecords, false},
     {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]", 4, 6, &renderLabels, true},
-    {"print", "TEMPLATE WORKBOOK [--printer NAME]", 2, 4, &printLabels, true},
+    {"print", "TEMPLATE WORKBOOK [--printer NAME] [--wait]", 2, 5, &printLabels, true},
 };
 
-// All commands, or only the one named.
+// All commands, or only the one named, on standard error as a usage error.
 int usage(const char* only)
 {
     QString text = QStringLiteral("usage:\n");
@@ -225,6 +278,25 @@ int usage(const char* only)
     }
     write(stderr, text);
     return 1;
+}
+
+// Asked for with --help: the same text on standard output, and success.
+int help()
+{
+    QString text = QStringLiteral("usage:\n");
+    for (const Command& command : commands) {
+        text += QStringLiteral("  labelprint-batch %1 %2\n")
+                    .arg(QLatin1String(command.name), QLatin1String(command.arguments));
+    }
+    text += QStringLiteral("\n"
+                           "records  writes the workbook's records to standard output, tab-separated UTF-8\n"
+                           "render   writes every record's label into a PDF, at --dpi dots per inch (300)\n"
+                           "print    prints every record's label on --printer (the default printer), as\n"
+                           "         the window does; --wait returns once CUPS has finished every job\n"
+                           "\n"
+                           "Errors go to standard error, with exit status 1.\n");
+    write(stdout, text);
+    return 0;
 }
 
 } // namespace
@@ -255,6 +327,9 @@ int main(int argc, char** argv)
     if (arguments.isEmpty()) {
         return usage();
     }
+    if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        return help();
+    }
     const QString name = arguments.takeFirst();
     for (const Command& command : commands) {
         if (name != QLatin1String(command.name)) {
@@ -266,7 +341,7 @@ int main(int argc, char** argv)
         try {
             return command.run(arguments);
         } catch (const std::exception& e) {
-            write(stderr, lbl::preview::errorBoxText(QString::fromUtf8(e.what())) + QLatin1Char('\n'));
+            write(stderr, lbl::boxes::errorBoxText(QString::fromUtf8(e.what())) + QLatin1Char('\n'));
             return 1;
         }
     }

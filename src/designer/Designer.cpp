@@ -48,7 +48,7 @@ QString templateFilter()
 
 } // namespace
 
-Designer::Designer(report::Report& report, report::DataLinks links, preview::MessageBoxes& boxes,
+Designer::Designer(report::Report& report, report::DataLinks links, boxes::MessageBoxes& boxes,
                    FileDialogs& dialogs, QSizeF printerPaperMm, QWidget* parent)
     : QDialog(parent)
     , m_report(report)
@@ -112,7 +112,7 @@ void Designer::guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& e) {
-        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(boxes::applicationTitle(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -547,7 +547,7 @@ void Designer::reportErrors(const report::ErrorList& errors)
     if (m_errorsHandler) {
         m_errorsHandler(errors);
     } else {
-        m_boxes.showEngineErrors(preview::applicationTitle(), errors.lines());
+        m_boxes.showEngineErrors(boxes::applicationTitle(), errors.lines());
     }
 }
 
@@ -565,7 +565,7 @@ QByteArray Designer::loadImage()
         bytes = file.readAll();
     }
     if (QImage::fromData(bytes).isNull()) {
-        m_boxes.showError(preview::applicationTitle(),
+        m_boxes.showError(boxes::applicationTitle(),
                           tr("\"%1\" is not a PNG or JPEG picture").arg(QDir::toNativeSeparators(path)));
         return {};
     }
@@ -605,7 +605,7 @@ bool Designer::openReport()
     try {
         loaded.loadFromFile(path, errors);
     } catch (const report::TemplateError& e) {
-        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(boxes::applicationTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     m_report = loaded;
@@ -657,7 +657,7 @@ bool Designer::saveTo(const QString& path)
     try {
         m_report.saveToFile(path);
     } catch (const report::TemplateError& e) {
-        m_boxes.showError(preview::applicationTitle(), QString::fromUtf8(e.what()));
+        m_boxes.showError(boxes::applicationTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     m_doc->markSaved();
@@ -673,12 +673,12 @@ bool Designer::confirmClose()
     }
     const QString name = m_report.fileName.isEmpty() ? tr("the new label template")
                                                      : QDir::toNativeSeparators(m_report.fileName);
-    switch (m_boxes.ask(preview::applicationTitle(), tr("Save changes to %1?").arg(name))) {
-    case preview::MessageBoxes::Answer::Yes:
+    switch (m_boxes.ask(boxes::applicationTitle(), tr("Save changes to %1?").arg(name))) {
+    case boxes::MessageBoxes::Answer::Yes:
         return save();
-    case preview::MessageBoxes::Answer::No:
+    case boxes::MessageBoxes::Answer::No:
         return true;
-    case preview::MessageBoxes::Answer::Cancel:
+    case boxes::MessageBoxes::Answer::Cancel:
         break;
     }
     return false;

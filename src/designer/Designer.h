@@ -1,9 +1,9 @@
 // The template designer: a modal window that edits the live report in place.
 #pragma once
 
+#include "boxes/MessageBoxes.h"
 #include "designer/DesignDocument.h"
 #include "designer/FileDialogs.h"
-#include "preview/MessageBoxes.h"
 #include "report/DataLink.h"
 #include "report/Prepare.h"
 #include "report/Report.h"
@@ -43,7 +43,7 @@ class Designer : public QDialog
     Q_OBJECT
 
 public:
-    Designer(report::Report& report, report::DataLinks links, preview::MessageBoxes& boxes,
+    Designer(report::Report& report, report::DataLinks links, boxes::MessageBoxes& boxes,
              FileDialogs& dialogs, QSizeF printerPaperMm = {}, QWidget* parent = nullptr);
     ~Designer() override;
 
@@ -99,7 +99,7 @@ private:
 
     report::Report& m_report;
     report::DataLinks m_links;
-    preview::MessageBoxes& m_boxes;
+    boxes::MessageBoxes& m_boxes;
     FileDialogs& m_dialogs;
     std::function<void(const report::PreparedReport&)> m_pagesHandler;
     std::function<void(const report::ErrorList&)> m_errorsHandler;

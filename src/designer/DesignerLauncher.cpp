@@ -23,7 +23,7 @@ QSizeF chosenPrinterPaperMm(const preview::ReportEngine& engine)
     return size.isValid() ? size.size(QPageSize::Millimeter) : QSizeF();
 }
 
-ModalDesignerLauncher::ModalDesignerLauncher(preview::MessageBoxes& boxes, FileDialogs& dialogs)
+ModalDesignerLauncher::ModalDesignerLauncher(boxes::MessageBoxes& boxes, FileDialogs& dialogs)
     : m_boxes(boxes)
     , m_dialogs(dialogs)
 {

@@ -5,8 +5,11 @@
 
 class QWidget;
 
-namespace lbl::preview {
+namespace lbl::boxes {
 class MessageBoxes;
+} // namespace lbl::boxes
+
+namespace lbl::preview {
 class ReportEngine;
 } // namespace lbl::preview
 
@@ -34,11 +37,11 @@ QSizeF chosenPrinterPaperMm(const preview::ReportEngine& engine);
 class ModalDesignerLauncher : public DesignerLauncher
 {
 public:
-    ModalDesignerLauncher(preview::MessageBoxes& boxes, FileDialogs& dialogs);
+    ModalDesignerLauncher(boxes::MessageBoxes& boxes, FileDialogs& dialogs);
     void design(preview::ReportEngine& engine, QWidget* parent) override;
 
 private:
-    preview::MessageBoxes& m_boxes;
+    boxes::MessageBoxes& m_boxes;
     FileDialogs& m_dialogs;
 };
 

@@ -41,7 +41,7 @@ void turnEvents(std::chrono::milliseconds pause)
 
 } // namespace
 
-ReportEngine::ReportEngine(MessageBoxes& boxes, QObject* parent)
+ReportEngine::ReportEngine(boxes::MessageBoxes& boxes, QObject* parent)
     : QObject(parent)
     , m_boxes(boxes)
     , m_link(report::defaultDataSetAlias)
@@ -186,7 +186,7 @@ void ReportEngine::showPages(const report::PreparedReport& pages)
 void ReportEngine::reportErrors(const report::ErrorList& errors)
 {
     if (!errors.isEmpty()) {
-        m_boxes.showEngineErrors(applicationTitle(), errors.lines());
+        m_boxes.showEngineErrors(boxes::applicationTitle(), errors.lines());
     }
 }
 

@@ -1,7 +1,7 @@
 // The report component the window owns: the live report, its data link, preview, printing and errors.
 #pragma once
 
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 #include "print/PrintRun.h"
 #include "print/PrinterFacts.h"
 #include "report/DataLink.h"
@@ -21,13 +21,13 @@ class PreviewPane;
 
 /// The engine behind `rptReport1`: holds the live report (edited in place by the designer), the
 /// data link `rptDBDataset1`, the pages it last prepared, and shows its own failures in the engine's
-/// error box (MessageBoxes::showEngineErrors) instead of throwing them to the caller.
+/// error box (boxes::MessageBoxes::showEngineErrors) instead of throwing them to the caller.
 class ReportEngine : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReportEngine(MessageBoxes& boxes, QObject* parent = nullptr);
+    explicit ReportEngine(boxes::MessageBoxes& boxes, QObject* parent = nullptr);
     ~ReportEngine() override;
 
     report::Report& report() { return m_report; }
@@ -111,7 +111,7 @@ private:
                     const print::PrinterFacts& printer, const report::PrepareOptions& options,
                     report::ErrorList& errors);
 
-    MessageBoxes& m_boxes;
+    boxes::MessageBoxes& m_boxes;
     report::Report m_report;
     report::DataLink m_link;
     QPointer<PreviewPane> m_pane;

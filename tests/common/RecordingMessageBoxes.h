@@ -1,7 +1,7 @@
 // A MessageBoxes stand-in that records every box instead of showing it.
 #pragma once
 
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,7 @@
 
 namespace lbl::test {
 
-class RecordingMessageBoxes : public preview::MessageBoxes
+class RecordingMessageBoxes : public boxes::MessageBoxes
 {
 public:
     struct Shown

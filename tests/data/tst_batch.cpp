@@ -53,6 +53,7 @@ private slots:
     void render();
     void print_data();
     void print();
+    void help();
 };
 
 void TstBatch::records_data()
@@ -93,16 +94,16 @@ void TstBatch::failures_data()
     QTest::newRow("closing parenthesis is below the full stop")
         << QStringList{"records", fixture("import_error_header.xls")} << 1
         << QByteArray("Could not convert variant of type (Error) into type (String)\n");
-    QTest::newRow("no command") << QStringList{} << 1
-                                << QByteArray(
-                                       "usage:\n  labelprint-batch records WORKBOOK\n"
-                                       "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
-                                       "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME]\n");
+    QTest::newRow("no command")
+        << QStringList{} << 1
+        << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n"
+                      "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
+                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n");
     QTest::newRow("missing workbook argument")
         << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
     QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
                                     << QByteArray("usage:\n  labelprint-batch print TEMPLATE WORKBOOK "
-                                                  "[--printer NAME]\n");
+                                                  "[--printer NAME] [--wait]\n");
 }
 
 void TstBatch::failures()
@@ -137,37 +138,61 @@ void TstBatch::render()
 
 void TstBatch::print_data()
 {
-    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("queue");   ///< "takes", "refuses" or "fails" (its filter)
+    QTest::addColumn<QString>("printer"); ///< what --printer names
+    QTest::addColumn<QStringList>("more");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err"); ///< a fragment of standard error; empty: nothing at all
 
-    QTest::newRow("queue takes the job") << "Labels" << 0 << "";
-    QTest::newRow("queue rejects jobs") << "Refusing" << 1 << "does not accept jobs: Out of labels";
+    QTest::newRow("queue takes the job") << "takes"
+                                         << "Labels" << QStringList() << 0 << "";
+    QTest::newRow("named in other letters") << "takes"
+                                            << "LABELS" << QStringList() << 0 << "";
+    QTest::newRow("waits until the job is done") << "takes"
+                                                 << "Labels" << QStringList{"--wait"} << 0 << "";
+    QTest::newRow("queue rejects jobs")
+        << "refuses"
+        << "Labels" << QStringList() << 1 << "does not accept jobs: Out of labels";
+    QTest::newRow("unknown printer is not a fallback")
+        << "takes"
+        << "Godex" << QStringList() << 1 << "Printer \"Godex\" is not installed.";
+    QTest::newRow("failed job") << "fails"
+                                << "Labels" << QStringList{"--wait"} << 1 << "failed";
 }
 
 // Through a private CUPS scheduler: one page per record on the named queue, or the queue's refusal on
 // standard error and nothing printed.
 void TstBatch::print()
 {
+    QFETCH(QString, queue);
     QFETCH(QString, printer);
+    QFETCH(QStringList, more);
     QFETCH(int, exitCode);
     QFETCH(QString, err);
 
     lbl::test::CupsServer server;
     LBL_START_CUPS(server);
-    QVERIFY2(server.addFileQueue(printer), qPrintable(server.errorString()));
-    if (exitCode != 0) {
-        QVERIFY2(server.reject(printer, QStringLiteral("Out of labels")), qPrintable(server.errorString()));
+    const QString name = QStringLiteral("Labels");
+    QVERIFY2(queue == QLatin1String("fails") ? server.addFailingQueue(name) : server.addFileQueue(name),
+             qPrintable(server.errorString()));
+    if (queue == QLatin1String("refuses")) {
+        QVERIFY2(server.reject(name, QStringLiteral("Out of labels")), qPrintable(server.errorString()));
     }
-    const Run run = runBatch(
-        {"print", fixture("window_name_label.lbt"), fixture("import_twenty.xls"), "--printer", printer});
-    QVERIFY2(server.waitForJobs(), qPrintable(server.errorString()));
+    const Run run = runBatch(QStringList{"print", fixture("window_name_label.lbt"),
+                                         fixture("import_twenty.xls"), "--printer", printer}
+                             + more);
     const QString shown = QString::fromUtf8(run.err);
     QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.contains(err), qPrintable(shown));
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QByteArray());
+    if (more.contains(QStringLiteral("--wait")) && exitCode == 0) {
+        // Done means done: nothing of the run is left in the queue.
+        const int job = server.lastJob(name);
+        QCOMPARE(server.jobAttribute(job, QStringLiteral("job-state")), QStringList{"9"});
+    }
+    QVERIFY2(server.waitForJobs(), qPrintable(server.errorString()));
 
-    const QStringList files = server.outputFiles(printer);
+    const QStringList files = server.outputFiles(name);
     if (exitCode != 0) {
         QCOMPARE(files, QStringList());
         return;
@@ -175,6 +200,15 @@ void TstBatch::print()
     QCOMPARE(files.size(), 1);
     QCOMPARE(lbl::test::pdfInfo(files.first()).pages, 20);
     QCOMPARE(lbl::test::pdfText(files.first(), 20).trimmed(), QString::fromUtf8("商品20"));
+}
+
+void TstBatch::help()
+{
+    const Run run = runBatch({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith("usage:\n  labelprint-batch records WORKBOOK\n"), run.out.constData());
+    QVERIFY(run.out.contains("--wait"));
 }
 
 QTEST_GUILESS_MAIN(TstBatch)

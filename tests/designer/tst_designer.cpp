@@ -29,7 +29,7 @@ using designer::DesignCanvas;
 using designer::Designer;
 using designer::ObjectRef;
 using designer::Tool;
-using Answer = preview::MessageBoxes::Answer;
+using Answer = boxes::MessageBoxes::Answer;
 
 namespace {
 
@@ -409,7 +409,7 @@ void TstDesigner::openFailureKeepsDesign()
     QCOMPARE(boxes.shown[0].kind, QString("error"));
     QVERIFY(boxes.shown[0].text.startsWith("Cannot open file"));
     // Captioned like every box of the program: "Tst_designer" here.
-    QCOMPARE(boxes.shown[0].title, preview::applicationTitle());
+    QCOMPARE(boxes.shown[0].title, boxes::applicationTitle());
 }
 
 void TstDesigner::closeWithChanges_data()

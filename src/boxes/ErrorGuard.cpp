@@ -1,14 +1,14 @@
 // The standard error box and the application title.
-#include "app/ErrorGuard.h"
+#include "boxes/ErrorGuard.h"
 
-namespace lbl::app {
+namespace lbl::boxes {
 
 void ErrorGuard::show(const QString& message) noexcept
 {
     try {
-        m_boxes.showError(m_title, preview::errorBoxText(message));
+        m_boxes.showError(m_title, boxes::errorBoxText(message));
     } catch (...) { // a box that fails to show must not take the program down
     }
 }
 
-} // namespace lbl::app
+} // namespace lbl::boxes

@@ -1,11 +1,10 @@
 // Qt message boxes behind the MessageBoxes interface.
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
-namespace lbl::preview {
+namespace lbl::boxes {
 
 namespace {
 
@@ -15,31 +14,6 @@ QWidget* owner()
 }
 
 } // namespace
-
-QString engineErrorHeading()
-{
-    return QStringLiteral("The following errors occurred:");
-}
-
-QString applicationTitle(const QString& programFilePath)
-{
-    const QString fileName = QFileInfo(programFilePath).fileName();
-    const QString name = fileName.left(fileName.indexOf(QLatin1Char('.')));
-    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1).toLower();
-}
-
-QString applicationTitle()
-{
-    return applicationTitle(QCoreApplication::applicationFilePath());
-}
-
-QString errorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.') {
-        return message + QLatin1Char('.');
-    }
-    return message;
-}
 
 void QtMessageBoxes::showError(const QString& title, const QString& text)
 {
@@ -72,4 +46,4 @@ MessageBoxes::Answer QtMessageBoxes::ask(const QString& title, const QString& te
     return Answer::Cancel;
 }
 
-} // namespace lbl::preview
+} // namespace lbl::boxes

@@ -1,20 +1,20 @@
 // The one guard every event handler runs in, and the texts of the application's message boxes.
 #pragma once
 
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QString>
 
 #include <exception>
 #include <utility>
 
-namespace lbl::app {
+namespace lbl::boxes {
 
 /// Runs a handler and shows anything it throws in the standard error box; nothing escapes.
 class ErrorGuard
 {
 public:
-    ErrorGuard(preview::MessageBoxes& boxes, QString title)
+    ErrorGuard(boxes::MessageBoxes& boxes, QString title)
         : m_boxes(boxes)
         , m_title(std::move(title))
     {
@@ -34,8 +34,8 @@ public:
 private:
     void show(const QString& message) noexcept;
 
-    preview::MessageBoxes& m_boxes;
+    boxes::MessageBoxes& m_boxes;
     QString m_title;
 };
 
-} // namespace lbl::app
+} // namespace lbl::boxes

@@ -1,10 +1,10 @@
 // The caption every message box carries, and the standard error box's text.
-#include "preview/MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QTest>
 
-using lbl::preview::applicationTitle;
-using lbl::preview::errorBoxText;
+using lbl::boxes::applicationTitle;
+using lbl::boxes::errorBoxText;
 
 class TstMessageBoxes : public QObject
 {

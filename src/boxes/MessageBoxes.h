@@ -1,10 +1,12 @@
 // Every message box the program shows goes through this interface, so tests can read what was shown.
 #pragma once
 
+#include "boxes/BoxTexts.h"
+
 #include <QString>
 #include <QStringList>
 
-namespace lbl::preview {
+namespace lbl::boxes {
 
 class MessageBoxes
 {
@@ -32,18 +34,4 @@ public:
     Answer ask(const QString& title, const QString& text) override;
 };
 
-/// The heading line of the engine's error box.
-QString engineErrorHeading();
-
-/// The caption of every message box: the program sets no title, so it is the file name of
-/// `programFilePath` up to its first dot, its first character in upper case and every letter after it
-/// in lower case ("/opt/lp/LabelPrint.bin" gives "Labelprint"). Empty for a name that starts with a dot.
-QString applicationTitle(const QString& programFilePath);
-/// applicationTitle() of the running program (QCoreApplication::applicationFilePath()).
-QString applicationTitle();
-
-/// The standard error box's text: the message, plus a full stop when its last character's code is
-/// above that of the full stop.
-QString errorBoxText(const QString& message);
-
-} // namespace lbl::preview
+} // namespace lbl::boxes

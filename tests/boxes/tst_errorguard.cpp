@@ -1,5 +1,5 @@
 // The handler guard: what a handler throws is shown in the standard error box, and the program goes on.
-#include "app/ErrorGuard.h"
+#include "boxes/ErrorGuard.h"
 #include "common/RecordingMessageBoxes.h"
 
 #include <QTest>
@@ -17,7 +17,7 @@ private slots:
 void TstErrorGuard::guardShowsAndGoesOn()
 {
     lbl::test::RecordingMessageBoxes boxes;
-    lbl::app::ErrorGuard guard(boxes, "Labelprint");
+    lbl::boxes::ErrorGuard guard(boxes, "Labelprint");
     bool after = false;
     guard.run([] { throw std::runtime_error("Printer selected is not valid"); });
     guard.run([&after] { after = true; });
