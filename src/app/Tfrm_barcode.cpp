@@ -72,6 +72,8 @@ Tfrm_barcode::Tfrm_barcode(WindowContext context, QWidget* parent)
     rptPreview1->setGeometry(363, 32, 273, 252);
     rptReport1.report() = lbl::report::sampleReport();
     rptReport1.dataLink().setSource(&dsTmp);
+    // Whatever the engine prepares shows here, also a run made before any slot was pressed.
+    rptReport1.bindPane(rptPreview1);
 
     cbb_PVD->addItem(QStringLiteral("打印"), QStringLiteral("P"));
     cbb_PVD->addItem(QStringLiteral("设计"), QStringLiteral("D"));
@@ -145,7 +147,14 @@ void Tfrm_barcode::FormCreate()
     for (QPushButton* button : slotButtons()) {
         connectGuarded(button, &QPushButton::clicked, [this, button] { BtnClick(button); });
     }
-    connectGuarded(cbb_print, &QComboBox::activated, [this] { cbb_printChange(); });
+    // Picking the printer already shown is no change: nothing is written.
+    connectGuarded(cbb_print, &QComboBox::activated, [this] {
+        const int index = cbb_print->currentIndex();
+        if (index != m_shownPrinter) {
+            cbb_printChange();
+            m_shownPrinter = index;
+        }
+    });
     connectGuarded(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
 
     PageControl1->setCurrentWidget(tsBQDY);
@@ -160,6 +169,7 @@ void Tfrm_barcode::FormCreate()
         return name.compare(saved, Qt::CaseInsensitive) == 0;
     });
     cbb_print->setCurrentIndex(match == printers.cend() ? -1 : int(match - printers.cbegin()));
+    m_shownPrinter = cbb_print->currentIndex();
 
     FExePath = QFileInfo(runningProgramFile(m_context)).absolutePath() + QDir::separator();
 

@@ -104,6 +104,8 @@ private:
     lbl::boxes::ErrorGuard m_guard;
     QString FExePath;
     QPointer<QPushButton> FButton;
+    /// The entry of cbb_print shown before the user's pick; -1 for none.
+    int m_shownPrinter = -1;
 };
 
 /// The program's one main window.

@@ -142,6 +142,11 @@ bool ReportEngine::printerUsable(const print::PrinterFacts& facts, bool askedFou
     return true;
 }
 
+void ReportEngine::bindPane(PreviewPane* pane)
+{
+    m_pane = pane;
+}
+
 void ReportEngine::showPreview(PreviewPane* pane)
 {
     if (m_preparing) {

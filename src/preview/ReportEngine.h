@@ -50,6 +50,9 @@ public:
     /// no default), later the last printer whose name was found. Empty when none is installed.
     QString currentPrinter() const;
 
+    /// Shows every preparation (preview, print run, the designer's preview) in `pane` from now on.
+    void bindPane(PreviewPane* pane);
+
     /// Binds `pane` at once and prepares the preview on a single-shot 50 ms timer, after the calling
     /// handler returned. A request while a preparation is running does nothing.
     void showPreview(PreviewPane* pane);

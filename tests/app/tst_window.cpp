@@ -297,6 +297,19 @@ void TstWindow::pickWritesAtOnce()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(office).center());
         QTRY_COMPARE(window->cbb_print->currentText(), "Office");
         QCOMPARE(window->ReadSetting("LAB", "LAB_PRINT0", QString()), "Office");
+
+        // Picking the printer already shown changes nothing, so nothing is written.
+        QVERIFY(QFile::remove(m_dir->filePath("myini.ini")));
+        window->cbb_print->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(office).center());
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(!QFile::exists(m_dir->filePath("myini.ini")));
+        QTest::keyClick(window->cbb_print, Qt::Key_Up);
+        QCOMPARE(window->ReadSetting("LAB", "LAB_PRINT0", QString()), "LabelZebra");
+        QTest::keyClick(window->cbb_print, Qt::Key_Down);
+        QCOMPARE(window->ReadSetting("LAB", "LAB_PRINT0", QString()), "Office");
     }
     const auto restarted = makeWindow();
     QCOMPARE(restarted->cbb_print->currentText(), "Office");

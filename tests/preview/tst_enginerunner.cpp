@@ -171,6 +171,7 @@ private slots:
     void jobStillPrintingReturnsSoon_data();
     void jobStillPrintingReturnsSoon();
     void paneKeepsThePrintedDateAndTime();
+    void runBeforeAnyPreviewShows();
     void progressCountsLabelsNotPages();
     void noPrinterInstalled();
     void firstPrinterWithoutDefault();
@@ -513,6 +514,29 @@ void TstEngineRunner::paneKeepsThePrintedDateAndTime()
     QVERIFY(!shown.isEmpty());
     const QString printed = lbl::test::pdfText(files.first(), 20).simplified();
     QVERIFY2(printed.contains(shown), qPrintable(shown + QStringLiteral(" / ") + printed));
+}
+
+// A pane bound once shows every run, also one made before any preview was asked for (a window whose
+// start-up stopped before its first slot).
+void TstEngineRunner::runBeforeAnyPreviewShows()
+{
+    const auto records = labelRecords(4);
+    lbl::data::DataSource dsMain(records.get());
+    RecordingMessageBoxes boxes;
+    ReportEngine engine(boxes);
+    PreviewPane pane;
+    engine.bindPane(&pane);
+    engine.report() = labelReport();
+    engine.dataLink().setSource(&dsMain);
+    engine.setPrinterName(QStringLiteral("Stamp"));
+    engine.print();
+    QCOMPARE(engineText(boxes), QString());
+    QCOMPARE(pane.pageCount(), 4);
+    QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
+
+    lbl::report::ErrorList errors;
+    engine.showPages(lbl::report::prepare(engine.report(), engine.links(), errors));
+    QCOMPARE(pane.pageCount(), 4);
 }
 
 // With label columns a page holds several labels; the progress window counts labels.
