@@ -131,7 +131,7 @@ void FakeLabelPrinter::finish(Connection& connection, bool cut)
 
 void FakeLabelPrinter::run()
 {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(static_cast<size_t>(64) * 1024);
     while (true) {
         std::vector<pollfd> fds;
         {
@@ -197,10 +197,9 @@ void FakeLabelPrinter::run()
                     m_lastActivity = now;
                     connection.job.data.append(buffer.data(), got);
                     m_changed.notify_all();
-                } else if (got == 0 && room > 0) {
-                    ended = true;
-                } else if (got < 0 && errno != EAGAIN && errno != EINTR) {
-                    ended = true;
+                } else {
+                    // End of file, or an error other than "try again".
+                    ended = (got == 0 && room > 0) || (got < 0 && errno != EAGAIN && errno != EINTR);
                 }
             }
             if (!ended && m_cutAfter >= 0 && connection.job.data.size() >= m_cutAfter) {

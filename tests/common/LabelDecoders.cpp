@@ -57,7 +57,8 @@ DecodedLabel compose(QSize stated, const QList<Placement>& placements, QStringLi
     for (const Placement& p : placements) {
         const Graphic& g = p.graphic;
         for (int row = 0; row < g.height; ++row) {
-            const auto* line = reinterpret_cast<const quint8*>(g.bits.constData()) + row * g.bytesPerRow;
+            const auto* line = reinterpret_cast<const quint8*>(g.bits.constData())
+                               + static_cast<qsizetype>(row) * g.bytesPerRow;
             for (int col = 0; col < g.bytesPerRow * 8; ++col) {
                 const bool bit = (line[col / 8] & (0x80 >> (col % 8))) != 0;
                 for (int dy = 0; dy < p.magnifyY; ++dy) {
@@ -476,11 +477,9 @@ DecodedStream decodeEpl2(const QByteArray& data)
                 }
                 height = from.mid(restAt, i - restAt).toInt();
                 width = head[2].toInt();
-                if (i < from.size() && from[i] == ',') {
-                    dataAt = pos + 2 + i + 1;
-                } else if (from.mid(i, 2) == "\r\n") {
+                if (from.mid(i, 2) == "\r\n") {
                     dataAt = pos + 2 + i + 2;
-                } else if (i < from.size() && from[i] == '\n') {
+                } else if (i < from.size() && (from[i] == ',' || from[i] == '\n')) {
                     dataAt = pos + 2 + i + 1;
                 }
             }

@@ -179,8 +179,7 @@ QString printerAttribute(const QString& queue, const char* name)
     ipp_t* response = cupsDoRequest(http, request, "/");
     ipp_attribute_t* attribute =
         response != nullptr ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr;
-    const QString value =
-        attribute != nullptr ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
+    QString value = attribute != nullptr ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
     ippDelete(response);
     httpClose(http);
     return value;
@@ -221,7 +220,8 @@ void TstLabelEquipment::initTestCase()
         if (qEnvironmentVariableIsSet("LBL_REQUIRE_CUPS")) {
             QFAIL("zbarimg is not installed (package zbar-tools), and the printing tests are required");
         }
-        QSKIP("zbarimg is not installed (package zbar-tools)");
+        QTest::qSkip("zbarimg is not installed (package zbar-tools)", __FILE__, __LINE__);
+        return;
     }
     LBL_START_CUPS(m_server);
 }
@@ -328,6 +328,20 @@ void TstLabelEquipment::queueOptions()
     QCOMPARE(byKey.value(QStringLiteral("Resolution")).defaultChoice, QStringLiteral("300dpi"));
     QCOMPARE(byKey.value(QStringLiteral("Darkness")).defaultChoice, QStringLiteral("12"));
     QVERIFY(byKey.value(QStringLiteral("PageSize")).choices.contains(QStringLiteral("Custom.WIDTHxHEIGHT")));
+    // The DYMO driver has fixed sizes only: the queue for refusing a label size it cannot take.
+    QVERIFY2(m_server.addLabelQueue(QStringLiteral("dymo"), CupsServer::LabelDriver::Dymo, 300),
+             qPrintable(m_server.errorString()));
+    bool custom = false;
+    for (const CupsServer::QueueOption& option : m_server.queueOptions(QStringLiteral("dymo"))) {
+        if (option.keyword == QLatin1String("PageSize")) {
+            QVERIFY(!option.choices.isEmpty());
+            custom = option.choices.contains(QStringLiteral("Custom.WIDTHxHEIGHT"));
+        }
+        if (option.keyword == QLatin1String("Resolution")) {
+            QCOMPARE(option.defaultChoice, QStringLiteral("300dpi"));
+        }
+    }
+    QVERIFY(!custom);
     // A dpi the driver does not offer is refused, not silently taken.
     QVERIFY(!m_server.addLabelQueue(QStringLiteral("badDpi"), CupsServer::LabelDriver::Epl2, 250));
 }
@@ -554,7 +568,7 @@ void TstLabelEquipment::fakePrinterCutsJob()
     printer.setCutAfter(1000);
     QVERIFY2(m_server.addRawSocketQueue(QStringLiteral("cutting"), printer.port()),
              qPrintable(m_server.errorString()));
-    QByteArray big(4 * 1024 * 1024, 'x');
+    QByteArray big(static_cast<qsizetype>(4) * 1024 * 1024, 'x');
     for (qsizetype i = 0; i < big.size(); i += 97) {
         big[i] = static_cast<char>('a' + i % 26);
     }
@@ -583,7 +597,7 @@ void TstLabelEquipment::fakePrinterHoldsJobWhilePaused()
     printer.setPaused(true);
     QVERIFY2(m_server.addRawSocketQueue(QStringLiteral("paused"), printer.port()),
              qPrintable(m_server.errorString()));
-    QByteArray big(8 * 1024 * 1024, '\0');
+    QByteArray big(static_cast<qsizetype>(8) * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>(i * 7 % 251);
     }
