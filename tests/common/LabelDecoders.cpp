@@ -133,6 +133,20 @@ int hexValue(char c)
     return -1;
 }
 
+// The CRC of ZPL's :B64:/:Z64: data: CRC-16 with polynomial 0x1021, starting at 0, over the Base64 text.
+quint16 crc16(const QByteArray& text)
+{
+    quint16 crc = 0;
+    for (const char c : text) {
+        crc ^= static_cast<quint16>(static_cast<quint8>(c) << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) != 0 ? static_cast<quint16>((crc << 1) ^ 0x1021)
+                                      : static_cast<quint16>(crc << 1);
+        }
+    }
+    return crc;
+}
+
 // ZPL's ASCII hex graphic data with its compression (G-Y and g-z repeat counts, ',' and '!' fills,
 // ':' for the previous row), or the :B64:/:Z64: encodings. Returns totalBytes bytes.
 QByteArray zplGraphicData(const QByteArray& text, int totalBytes, int bytesPerRow, const QString& what,
@@ -161,6 +175,10 @@ QByteArray zplGraphicData(const QByteArray& text, int totalBytes, int bytesPerRo
         }
         if (end < 0) {
             problems.append(QStringLiteral("%1: the encoded data has no CRC").arg(what));
+        } else if (const QByteArray crc = trimmed.mid(end + 1, 4).toUpper();
+                   crc != QByteArray::number(crc16(encoded), 16).rightJustified(4, '0').toUpper()) {
+            problems.append(
+                QStringLiteral("%1: CRC %2 does not match the data").arg(what, QString::fromLatin1(crc)));
         }
         if (out.size() != totalBytes) {
             problems.append(QStringLiteral("%1: %2 bytes decoded, %3 declared")

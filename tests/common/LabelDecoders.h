@@ -46,7 +46,8 @@ struct DecodedStream
     QStringList problems;
 };
 
-/// ZPL II: ^XA...^XZ formats with ^GFA (ASCII hex with ZPL's compression, or :B64:/:Z64:), ^GFB
+/// ZPL II: ^XA...^XZ formats with ^GFA (ASCII hex with ZPL's compression, or :B64:/:Z64: whose CRC
+/// must be CRC-16/XMODEM, polynomial 0x1021 from 0, of the Base64 text), ^GFB
 /// (binary), and ~DG graphics recalled by ^XG (magnification included). A format makes a label when
 /// it places at least one field; formats that only set or delete (^XA^ID...^XZ) make none. Settings
 /// that ZPL keeps (^PW, ^LL, ^LH, ^MN, ~SD, ...) carry over to later formats; ^PQ is per format.

@@ -387,11 +387,16 @@ void TstLabelEquipment::hand_data()
     QTest::newRow("ZPL ^GFB binary with a caret") << QByteArray("^XA^PW8^LL2^FO0,0^GFB,2,2,1,\x5e\x81^FS^XZ")
                                                   << QStringLiteral(".#.####.\n#......#") << 1 << 1 << ""
                                                   << "";
-    QTest::newRow("ZPL :Z64:") << (QByteArray("^XA^PW16^LL4^FO0,0^GFA,8,8,2,:Z64:")
-                                   + qCompress(QByteArray::fromHex("FFFF80018781FFFF")).mid(4).toBase64()
-                                   + ":0000^FS^XZ")
+    QTest::newRow("ZPL :Z64:") << QByteArray(
+        "^XA^PW16^LL4^FO0,0^GFA,8,8,2,:Z64:eJz7/7+Bsb3x/38AGJoFhg==:517E^FS^XZ")
                                << box << 1 << 1 << ""
                                << "";
+    QTest::newRow("ZPL :B64:") << QByteArray("^XA^PW16^LL4^FO0,0^GFA,8,8,2,:B64://+AAYeB//8=:3146^FS^XZ")
+                               << box << 1 << 1 << ""
+                               << "";
+    QTest::newRow("ZPL :B64: with a wrong CRC")
+        << QByteArray("^XA^PW16^LL4^FO0,0^GFA,8,8,2,:B64://+AAYeB//8=:3147^FS^XZ") << box << 1 << 1 << ""
+        << "CRC 3147 does not match";
     QTest::newRow("ZPL settings carry to the next format")
         << QByteArray("^XA^PW8^LL1^PR4,4,4^FO0,0^GFA,1,1,1,F0^FS^XZ^XA^FO0,0^GFA,1,1,1,0F^FS^PQ2^XZ")
         << QStringLiteral("####....") << 2 << 1 << "^PR=4,4,4"
