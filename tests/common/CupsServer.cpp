@@ -631,6 +631,11 @@ QList<CupsServer::QueueOption> CupsServer::queueOptions(const QString& name)
     if (!run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), name, QStringLiteral("-l")}, &text)) {
         return options;
     }
+    // lpoptions exits 0 even when it cannot read the queue's PPD, and says so instead.
+    if (text.startsWith(QLatin1String("lpoptions:"))) {
+        m_error = text.trimmed();
+        return options;
+    }
     // Each line: "Keyword/Text: choice *default choice".
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype colon = line.indexOf(QStringLiteral(": "));

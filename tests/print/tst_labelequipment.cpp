@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cups/cups.h>
 #include <cups/raster.h>
+#include <functional>
 
 using lbl::test::CupsServer;
 using lbl::test::DecodedLabel;
@@ -67,7 +68,7 @@ QImage barcodeLabel(const QString& data, int dpi, int moduleDots, int* barRow = 
 // CUPS raster of `pages` at `dpi`, written with libcups' raster writer.
 bool writeRaster(const QString& path, const QList<QImage>& pages, int dpi,
                  cups_mode_t mode = CUPS_RASTER_WRITE_COMPRESSED, cups_cspace_t space = CUPS_CSPACE_K,
-                 int bits = 1)
+                 int bits = 1, const std::function<void(cups_page_header2_t&)>& adjust = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -94,6 +95,14 @@ bool writeRaster(const QString& path, const QList<QImage>& pages, int dpi,
         header.cupsColorSpace = space;
         header.cupsNumColors = 1;
         header.NumCopies = 1;
+        // What the ZPL driver's PPD puts in the header when nothing is chosen: the printer's own darkness,
+        // label top and tear-off position.
+        header.cupsCompression = static_cast<unsigned>(-1);
+        header.cupsRowStep = 200;
+        header.AdvanceDistance = 1000;
+        if (adjust) {
+            adjust(header);
+        }
         ok = ok && cupsRasterWriteHeader2(raster, &header) != 0;
         const bool whiteBased = space != CUPS_CSPACE_K;
         QByteArray line(static_cast<qsizetype>(header.cupsBytesPerLine), '\0');
@@ -196,6 +205,8 @@ private slots:
     void driverQueue_data();
     void driverQueue();
     void queueOptions();
+    void driverSettings_data();
+    void driverSettings();
     void hand_data();
     void hand();
     void raster_data();
@@ -344,6 +355,144 @@ void TstLabelEquipment::queueOptions()
     QVERIFY(!custom);
     // A dpi the driver does not offer is refused, not silently taken.
     QVERIFY(!m_server.addLabelQueue(QStringLiteral("badDpi"), CupsServer::LabelDriver::Epl2, 250));
+}
+
+void TstLabelEquipment::driverSettings_data()
+{
+    QTest::addColumn<CupsServer::LabelDriver>("driver");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("option"); // a job option
+    QTest::addColumn<QString>("header"); // raster only: "FIELD=VALUE" of the page header
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const auto zpl = CupsServer::LabelDriver::Zpl;
+    const auto epl2 = CupsServer::LabelDriver::Epl2;
+    QTest::newRow("ZPL Darkness, PDF") << zpl << true << "Darkness=12"
+                                       << ""
+                                       << "~SD"
+                                       << "12";
+    QTest::newRow("ZPL zePrintRate, PDF") << zpl << true << "zePrintRate=4"
+                                          << ""
+                                          << "^PR"
+                                          << "4,4,4";
+    QTest::newRow("ZPL zeMediaTracking, PDF") << zpl << true << "zeMediaTracking=Continuous"
+                                              << ""
+                                              << "^MN"
+                                              << "N";
+    QTest::newRow("ZPL copies, PDF") << zpl << true << "copies=3"
+                                     << ""
+                                     << "^PQ"
+                                     << "3, 0, 0, N";
+    QTest::newRow("EPL2 Darkness, PDF") << epl2 << true << "Darkness=12"
+                                        << ""
+                                        << "D"
+                                        << "6";
+    QTest::newRow("EPL2 zePrintRate, PDF") << epl2 << true << "zePrintRate=3"
+                                           << ""
+                                           << "S"
+                                           << "3";
+    QTest::newRow("EPL2 MediaType, PDF") << epl2 << true << "MediaType=Direct"
+                                         << ""
+                                         << "O"
+                                         << "D";
+    // From raster the driver takes darkness, copies and media type from the page header (where the PPD
+    // puts them for PDF jobs), the print rate and media tracking from the job's options.
+    QTest::newRow("ZPL darkness, raster") << zpl << false << ""
+                                          << "cupsCompression=40"
+                                          << "~SD"
+                                          << "12";
+    QTest::newRow("ZPL zePrintRate, raster") << zpl << false << "zePrintRate=4"
+                                             << ""
+                                             << "^PR"
+                                             << "4,4,4";
+    QTest::newRow("ZPL zeMediaTracking, raster") << zpl << false << "zeMediaTracking=Continuous"
+                                                 << ""
+                                                 << "^MN"
+                                                 << "N";
+    QTest::newRow("ZPL label top, raster") << zpl << false << ""
+                                           << "cupsRowStep=5"
+                                           << "^LT"
+                                           << "5";
+    QTest::newRow("ZPL tear-off, raster") << zpl << false << ""
+                                          << "AdvanceDistance=10"
+                                          << "~TA"
+                                          << "010";
+    QTest::newRow("ZPL copies, raster") << zpl << false << ""
+                                        << "NumCopies=3"
+                                        << "^PQ"
+                                        << "3, 0, 0, N";
+    QTest::newRow("EPL2 darkness, raster") << epl2 << false << ""
+                                           << "cupsCompression=40"
+                                           << "D"
+                                           << "6";
+    QTest::newRow("EPL2 zePrintRate, raster") << epl2 << false << "zePrintRate=3"
+                                              << ""
+                                              << "S"
+                                              << "3";
+    QTest::newRow("EPL2 media type, raster") << epl2 << false << ""
+                                             << "MediaType=Direct"
+                                             << "O"
+                                             << "D";
+}
+
+// The driver's settings come back as the language's commands.
+void TstLabelEquipment::driverSettings()
+{
+    QFETCH(CupsServer::LabelDriver, driver);
+    QFETCH(bool, pdf);
+    QFETCH(QString, option);
+    QFETCH(QString, header);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const QString queue = driver == CupsServer::LabelDriver::Zpl ? QStringLiteral("settingszpl")
+                                                                 : QStringLiteral("settingsepl");
+    if (m_server.queueOptions(queue).isEmpty()) {
+        QVERIFY2(m_server.addLabelQueue(queue, driver, 203), qPrintable(m_server.errorString()));
+    }
+    const QImage page = barcodeLabel(QStringLiteral("SETTINGS"), 203, 2);
+    const QString input = file(queue + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".ras")));
+    const QString field = header.section(QLatin1Char('='), 0, 0);
+    const QString fieldValue = header.section(QLatin1Char('='), 1);
+    QVERIFY(pdf ? writePdf(input, page, 203)
+                : writeRaster(input, {page}, 203, CUPS_RASTER_WRITE_COMPRESSED, CUPS_CSPACE_K, 1,
+                              [&](cups_page_header2_t& h) {
+                                  if (field == QLatin1String("cupsCompression")) {
+                                      h.cupsCompression = fieldValue.toUInt();
+                                  } else if (field == QLatin1String("cupsRowStep")) {
+                                      h.cupsRowStep = fieldValue.toUInt();
+                                  } else if (field == QLatin1String("AdvanceDistance")) {
+                                      h.AdvanceDistance = fieldValue.toUInt();
+                                  } else if (field == QLatin1String("NumCopies")) {
+                                      h.NumCopies = fieldValue.toUInt();
+                                  } else if (field == QLatin1String("MediaType")) {
+                                      qstrncpy(h.MediaType, qPrintable(fieldValue), sizeof h.MediaType);
+                                  }
+                              }));
+    QStringList options{QStringLiteral("media=Custom.55x30mm")};
+    if (!option.isEmpty()) {
+        options << option;
+    }
+    if (!pdf) {
+        options << QStringLiteral("document-format=application/vnd.cups-raster");
+    }
+    const int job = m_server.submit(queue, input, options);
+    QVERIFY2(job > 0, qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.waitForJobs(60s), qPrintable(m_server.errorString()));
+    QFile out(m_server.labelOutput(queue));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const DecodedStream decoded = lbl::test::decodeLabels(out.readAll(), 203);
+    QVERIFY2(decoded.problems.isEmpty(), qPrintable(decoded.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(decoded.labels.size(), 1);
+    const DecodedLabel& label = decoded.labels.first();
+    QCOMPARE(label.settings.value(key, QStringLiteral("(none)")), value);
+    // Nothing the row did not ask for: the header's defaults leave the printer's own settings alone.
+    QVERIFY(key == QLatin1String("~TA") || !label.settings.contains(QStringLiteral("~TA")));
+    QVERIFY(key == QLatin1String("^LT") || !label.settings.contains(QStringLiteral("^LT")));
+    if (key == QLatin1String("^PQ")) {
+        QCOMPARE(label.copies, 3);
+    }
 }
 
 void TstLabelEquipment::hand_data()
