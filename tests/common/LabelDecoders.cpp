@@ -611,7 +611,11 @@ DecodedStream decodeTspl(const QByteArray& data, int dpi)
         }
 
         if (word == QLatin1String("BITMAP")) {
-            const qsizetype at = data.indexOf("BITMAP", pos) + 6;
+            qsizetype at = pos;
+            while (at < eol && (data[at] == ' ' || data[at] == '\t')) {
+                ++at;
+            }
+            at += 6;
             QList<QByteArray> head;
             qsizetype restAt = 0;
             if (!splitHead(data.mid(at, 80), 5, head, restAt)) {

@@ -576,6 +576,10 @@ void TstLabelEquipment::hand_data()
                "0,1,1,1,1,\x0f\nPRINT 1\n")
         << QStringLiteral("########\n........") << 2 << 1 << "BLINE=3 mm,0"
         << "";
+    QTest::newRow("TSPL in lower case, indented")
+        << raw("size 8 dot,1 dot\r\ncls\r\n  bitmap 0,0,1,1,0,\xf0\r\nprint 1\r\n")
+        << QStringLiteral("....####") << 1 << 1 << "SIZE=8 dot,1 dot"
+        << "";
 }
 
 // Hand-written streams decode to the dots the manuals describe.
