@@ -291,7 +291,10 @@ void TstLabelEquipment::driverQueue()
     QVERIFY2(decoded.problems.isEmpty(), qPrintable(decoded.problems.join(QLatin1Char('\n'))));
     QCOMPARE(decoded.labels.size(), 1);
     const DecodedLabel& label = decoded.labels.first();
-    lbl::test::saveLabel(label, QDir::temp().filePath(queue + QStringLiteral(".png")));
+    // LBL_LABEL_DIR keeps the decoded labels as PNG files, for looking at them.
+    if (const QString dir = qEnvironmentVariable("LBL_LABEL_DIR"); !dir.isEmpty()) {
+        QVERIFY(lbl::test::saveLabel(label, QDir(dir).filePath(queue + QStringLiteral(".png"))));
+    }
 
     // Raster keeps the page's dots; from PDF the driver's width may be off by a fraction of a millimetre.
     // EPL2 states no length, so its label ends with the last printed row.
