@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -168,6 +169,11 @@ CupsServer::~CupsServer()
         } else {
             qunsetenv("HOME");
         }
+        if (m_savedHaveServerRoot) {
+            qputenv("CUPS_SERVERROOT", m_savedServerRoot);
+        } else {
+            qunsetenv("CUPS_SERVERROOT");
+        }
         cupsSetServer(nullptr);
     }
 }
@@ -270,11 +276,14 @@ bool CupsServer::start()
         m_savedHaveServer = qEnvironmentVariableIsSet("CUPS_SERVER");
         m_savedServer = qgetenv("CUPS_SERVER");
         m_savedHaveHome = qEnvironmentVariableIsSet("HOME");
+        m_savedHaveServerRoot = qEnvironmentVariableIsSet("CUPS_SERVERROOT");
+        m_savedServerRoot = qgetenv("CUPS_SERVERROOT");
         m_savedHome = qgetenv("HOME");
         m_envTaken = true;
     }
     qputenv("CUPS_SERVER", QFile::encodeName(m_socketPath));
     qputenv("HOME", r + "/home");
+    qputenv("CUPS_SERVERROOT", r + "/etc");
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     // libcups remembers the server and its connection per thread; make it read the variable again.
@@ -349,7 +358,7 @@ bool CupsServer::writeFile(const QString& path, const QByteArray& text)
     return true;
 }
 
-bool CupsServer::run(const QString& program, const QStringList& arguments)
+bool CupsServer::run(const QString& program, const QStringList& arguments, QString* output)
 {
     if (!isRunning()) {
         m_error = QStringLiteral("the private cupsd is not running");
@@ -370,6 +379,9 @@ bool CupsServer::run(const QString& program, const QStringList& arguments)
                       .arg(process.exitCode())
                       .arg(QString::fromLocal8Bit(process.readAll()));
         return false;
+    }
+    if (output != nullptr) {
+        *output = QString::fromLocal8Bit(process.readAll());
     }
     return true;
 }
@@ -499,6 +511,173 @@ bool CupsServer::addSocketQueue(const QString& name, quint16 port)
         return false;
     }
     return addQueue(name, QStringLiteral("socket://127.0.0.1:%1").arg(port), ppd);
+}
+
+bool CupsServer::addLabelQueue(const QString& name, LabelDriver driver, int dpi, const QString& deviceUri)
+{
+    if (!isRunning()) {
+        m_error = QStringLiteral("the private cupsd is not running");
+        return false;
+    }
+    if (!validQueueName(name)) {
+        m_error = QStringLiteral("bad queue name \"%1\"").arg(name);
+        return false;
+    }
+    QString uri = deviceUri;
+    if (uri.isEmpty()) {
+        const QString dir = outputDir(name);
+        if (!QDir().mkpath(dir) || !giveToLp(dir)) {
+            m_error = QStringLiteral("cannot create %1").arg(dir);
+            return false;
+        }
+        uri = QStringLiteral("file://") + labelOutput(name);
+    }
+    const char* model = driver == LabelDriver::Zpl    ? "drv:///sample.drv/zebra.ppd"
+                        : driver == LabelDriver::Epl2 ? "drv:///sample.drv/zebraep2.ppd"
+                                                      : "drv:///sample.drv/dymo.ppd";
+    // The scheduler generates the PPD from CUPS's driver files in its default DataDir; the Resolution
+    // option picks the dpi the filter renders and the printer is told.
+    if (!run(QStringLiteral("lpadmin"),
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+              QStringLiteral("-m"), QLatin1String(model)})) {
+        return false;
+    }
+    const QString resolution = QString::number(dpi) + QStringLiteral("dpi");
+    for (const QueueOption& option : queueOptions(name)) {
+        if (option.keyword == QLatin1String("Resolution") && !option.choices.contains(resolution)) {
+            m_error = QStringLiteral("the driver of %1 offers %2, not %3")
+                          .arg(name, option.choices.join(QLatin1Char(' ')), resolution);
+            return false;
+        }
+    }
+    return setQueueOption(name, QStringLiteral("Resolution"), resolution);
+}
+
+QString CupsServer::labelOutput(const QString& name) const
+{
+    return outputDir(name) + QStringLiteral("/output.prn");
+}
+
+bool CupsServer::addRawSocketQueue(const QString& name, quint16 port, const QString& deviceId)
+{
+    if (!isRunning()) {
+        m_error = QStringLiteral("the private cupsd is not running");
+        return false;
+    }
+    if (!validQueueName(name)) {
+        m_error = QStringLiteral("bad queue name \"%1\"").arg(name);
+        return false;
+    }
+    const QString uri = QStringLiteral("socket://127.0.0.1:%1").arg(port);
+    if (deviceId.isEmpty()) {
+        return run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                    QStringLiteral("-m"), QStringLiteral("raw")});
+    }
+    if (deviceId.contains(QLatin1Char('"')) || deviceId.contains(QLatin1Char('\n'))) {
+        m_error = QStringLiteral("a device ID cannot hold quotes or line breaks");
+        return false;
+    }
+    // Without a cupsFilter line CUPS would take the queue for a PostScript printer; the one
+    // pass-through filter keeps it a queue that sends only the printer's own bytes.
+    const QByteArray ppd = "*PPD-Adobe: \"4.3\"\n"
+                           "*FormatVersion: \"4.3\"\n"
+                           "*FileVersion: \"1.0\"\n"
+                           "*LanguageVersion: English\n"
+                           "*LanguageEncoding: ISOLatin1\n"
+                           "*PCFileName: \"LBLRAW.PPD\"\n"
+                           "*Manufacturer: \"labelprint\"\n"
+                           "*Product: \"(labelprint test raw printer)\"\n"
+                           "*ModelName: \"labelprint test raw printer\"\n"
+                           "*ShortNickName: \"labelprint test raw printer\"\n"
+                           "*NickName: \"labelprint test raw printer\"\n"
+                           "*1284DeviceID: \""
+                           + deviceId.toLatin1()
+                           + "\"\n"
+                             "*PSVersion: \"(3010.000) 0\"\n"
+                             "*LanguageLevel: \"3\"\n"
+                             "*ColorDevice: False\n"
+                             "*DefaultColorSpace: Gray\n"
+                             "*FileSystem: False\n"
+                             "*Throughput: \"1\"\n"
+                             "*cupsVersion: 2.4\n"
+                             "*cupsFilter2: \"application/vnd.cups-raw application/vnd.cups-raw 0 -\"\n"
+                             "*OpenUI *PageSize/Media Size: PickOne\n"
+                             "*OrderDependency: 10 AnySetup *PageSize\n"
+                             "*DefaultPageSize: w156h85\n"
+                             "*PageSize w156h85/55 x 30 mm: \"\"\n"
+                             "*CloseUI: *PageSize\n"
+                             "*DefaultImageableArea: w156h85\n"
+                             "*ImageableArea w156h85/55 x 30 mm: \"0 0 155.91 85.04\"\n"
+                             "*DefaultPaperDimension: w156h85\n"
+                             "*PaperDimension w156h85/55 x 30 mm: \"155.91 85.04\"\n";
+    const QString path = rootPath() + QStringLiteral("/ppd/") + name + QStringLiteral(".ppd");
+    if (!writeFile(path, ppd)) {
+        return false;
+    }
+    return addQueue(name, uri, path);
+}
+
+bool CupsServer::setQueueOption(const QString& name, const QString& key, const QString& value)
+{
+    return run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-o"), key + QLatin1Char('=') + value});
+}
+
+QList<CupsServer::QueueOption> CupsServer::queueOptions(const QString& name)
+{
+    QList<QueueOption> options;
+    QString text;
+    if (!run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), name, QStringLiteral("-l")}, &text)) {
+        return options;
+    }
+    // lpoptions exits 0 even when it cannot read the queue's PPD, and says so instead.
+    if (text.startsWith(QLatin1String("lpoptions:"))) {
+        m_error = text.trimmed();
+        return options;
+    }
+    // Each line: "Keyword/Text: choice *default choice".
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon < 0) {
+            continue;
+        }
+        QueueOption option;
+        const QString head = line.left(colon);
+        const qsizetype slash = head.indexOf(QLatin1Char('/'));
+        option.keyword = slash < 0 ? head : head.left(slash);
+        option.text = slash < 0 ? head : head.mid(slash + 1);
+        for (QString choice : line.mid(colon + 2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (choice.startsWith(QLatin1Char('*'))) {
+                choice.remove(0, 1);
+                option.defaultChoice = choice;
+            }
+            option.choices.append(choice);
+        }
+        options.append(option);
+    }
+    return options;
+}
+
+int CupsServer::submit(const QString& queue, const QString& file, const QStringList& options)
+{
+    QStringList arguments{QStringLiteral("-d"), queue};
+    for (const QString& option : options) {
+        arguments << QStringLiteral("-o") << option;
+    }
+    arguments << QStringLiteral("--") << file;
+    QString output;
+    if (!run(QStringLiteral("lp"), arguments, &output)) {
+        return 0;
+    }
+    // "request id is QUEUE-42 (1 file(s))"
+    static const QRegularExpression id(QStringLiteral(R"(request id is \S+-(\d+))"));
+    const QRegularExpressionMatch match = id.match(output);
+    if (!match.hasMatch()) {
+        m_error = QStringLiteral("lp printed no job id: %1").arg(output);
+        return 0;
+    }
+    return match.captured(1).toInt();
 }
 
 int CupsServer::lastJob(const QString& queue) const
