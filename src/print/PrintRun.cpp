@@ -160,6 +160,7 @@ public:
         }
         m_ids.append(m_job->jobId());
         m_job.reset();
+        m_labelsInJob.append(m_pendingLabels - m_labelsSent);
         m_labelsSent = m_pendingLabels;
         m_share = std::min(m_share * 2, largestRasterJob);
         m_pagesInJob = 0;
@@ -192,6 +193,36 @@ public:
     }
 
     qsizetype labelsSent() const { return m_labelsSent; }
+
+    /// Looks at every job of the run: lists why each failed one failed, and returns the labels of
+    /// those jobs as "8-15, 32-60"; empty when none failed. Jobs still waiting or printing are fine.
+    QString failedLabels(report::ErrorList& errors) const
+    {
+        QStringList ranges;
+        qsizetype first = 0;
+        qsizetype rangeStart = -1;
+        qsizetype rangeEnd = -1;
+        for (qsizetype i = 0; i < m_ids.size(); ++i) {
+            const PrintResult job = followJob(m_printer.name, m_ids.at(i), std::chrono::milliseconds(0));
+            const qsizetype last = first + m_labelsInJob.at(i);
+            if (!job.ok) {
+                errors.add(job.error);
+                if (rangeEnd != first) {
+                    if (rangeStart >= 0) {
+                        ranges << QStringLiteral("%1-%2").arg(rangeStart + 1).arg(rangeEnd);
+                    }
+                    rangeStart = first;
+                }
+                rangeEnd = last;
+            }
+            first = last;
+        }
+        if (rangeStart >= 0) {
+            ranges << QStringLiteral("%1-%2").arg(rangeStart + 1).arg(rangeEnd);
+        }
+        return ranges.join(QStringLiteral(", "));
+    }
+
     const QVector<int>& ids() const { return m_ids; }
 
 private:
@@ -229,6 +260,7 @@ private:
     std::unique_ptr<StreamedJob> m_job;
     std::unique_ptr<RasterWriter> m_writer;
     QVector<int> m_ids;
+    QVector<qsizetype> m_labelsInJob;
     qsizetype m_share = firstRasterJob;
     qsizetype m_pagesInJob = 0;
     qsizetype m_pendingLabels = 0;
@@ -334,7 +366,7 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         setup.options.append({QByteArrayLiteral("PageSize"), media.pageSize.toUtf8()});
         jobOptions.append({QByteArrayLiteral("media"), media.pageSize.toUtf8()});
     }
-    jobOptions.append({QByteArrayLiteral("copies"), QByteArray::number(std::max(copies, 1))});
+    setup.copies = std::max(copies, 1);
     RasterJobs jobs(printer, setup, jobOptions, title);
     bool stopped = false;
     report::preparePages(
@@ -367,21 +399,21 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
     }
     outcome.labelsSent = jobs.labelsSent();
     outcome.jobIds = jobs.ids();
-    if (!outcome.failed && !outcome.jobIds.isEmpty()) {
+    if (!outcome.jobIds.isEmpty()) {
         if (callbacks.sending) {
             callbacks.sending();
         }
-        const PrintResult last = followJob(printer.name, outcome.jobIds.last(), jobWait, callbacks.pause);
-        if (!last.ok) {
-            errors.add(last.error);
+        // The last job shows a stopped queue or a failed filter; an earlier one may have failed
+        // alone, on a queue that goes on with the next job.
+        followJob(printer.name, outcome.jobIds.last(), jobWait, callbacks.pause);
+        const QString missing = jobs.failedLabels(errors);
+        if (!missing.isEmpty()) {
             outcome.failed = true;
+            errors.add(QStringLiteral("Labels %1 of %2 were not printed on printer \"%3\".")
+                           .arg(missing)
+                           .arg(outcome.labels)
+                           .arg(printer.name));
         }
-    }
-    if (outcome.failed && outcome.labelsSent < outcome.labels) {
-        errors.add(QStringLiteral("%1 of %2 labels had been sent to printer \"%3\".")
-                       .arg(outcome.labelsSent)
-                       .arg(outcome.labels)
-                       .arg(printer.name));
     }
     return outcome;
 }

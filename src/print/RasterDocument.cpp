@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,7 @@ RasterWriter::RasterWriter(Sink sink, RasterSetup setup)
             return;
         }
     }
+    header.NumCopies = static_cast<unsigned>(std::max(m_state->setup.copies, 1));
     header.HWResolution[0] = static_cast<unsigned>(m_state->setup.dpi);
     header.HWResolution[1] = static_cast<unsigned>(m_state->setup.dpi);
     header.cupsBitsPerColor = 1;

@@ -40,6 +40,8 @@ struct RasterSetup
     QByteArray driverFile;
     /// Job options that the driver reads from the page header, e.g. PageSize=Custom.55x30mm.
     QList<QPair<QByteArray, QByteArray>> options;
+    /// Copies of each page: a raster driver takes them from the page header, not from the job.
+    int copies = 1;
 };
 
 /// Writes pages as one raster stream through `sink`, which returns false when the bytes could not
