@@ -4,7 +4,9 @@
 #include "boxes/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -59,6 +61,34 @@ inline double peakRssMb()
         }
     }
     return 0;
+}
+
+/// The example label list's generator, from the source tree this bench was built from.
+inline QString lablistScript()
+{
+    return QFileInfo(QString::fromUtf8(__FILE__))
+        .absoluteDir()
+        .filePath(QStringLiteral("../examples/make_lablist.py"));
+}
+
+/// A workbook of `records` labels with the fields the sample template reads; false with the reason on
+/// stderr when the generator cannot run.
+inline bool makeWorkbook(const QString& path, int records)
+{
+    const QString python =
+        qEnvironmentVariableIsEmpty("PYTHON") ? QStringLiteral("python3") : qEnvironmentVariable("PYTHON");
+    QProcess process;
+    process.start(python, {lablistScript(), path, QString::number(records)});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        std::fprintf(stderr,
+                     "cannot write the workbook with %s %s: %s%s\n(it needs xlwt: apt-get install "
+                     "python3-xlwt; PYTHON names another interpreter)\n",
+                     qPrintable(python), qPrintable(lablistScript()), qPrintable(process.errorString()),
+                     process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }
 
 /// Runs this program once per argument list, one after the other, so each run's peak is its own.

@@ -9,13 +9,11 @@
 #include "report/Report.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -27,6 +25,7 @@
 
 namespace {
 
+using lbl::bench::makeWorkbook;
 using lbl::bench::peakRssMb;
 using lbl::bench::SilentBoxes;
 
@@ -45,34 +44,6 @@ void fillSample(lbl::data::RecordSet& set, int records)
         set.setField(2, QStringLiteral("690%1").arg(i, 10, 10, QLatin1Char('0')));
     }
     set.first();
-}
-
-// The example label list's generator, from the source tree this bench was built from.
-QString lablistScript()
-{
-    return QFileInfo(QString::fromUtf8(__FILE__))
-        .absoluteDir()
-        .filePath(QStringLiteral("../examples/make_lablist.py"));
-}
-
-// A workbook of `records` labels with the fields the sample template reads; false with the reason on
-// stderr when the generator cannot run.
-bool makeWorkbook(const QString& path, int records)
-{
-    const QString python =
-        qEnvironmentVariableIsEmpty("PYTHON") ? QStringLiteral("python3") : qEnvironmentVariable("PYTHON");
-    QProcess process;
-    process.start(python, {lablistScript(), path, QString::number(records)});
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        std::fprintf(stderr,
-                     "cannot write the workbook with %s %s: %s%s\n(it needs xlwt: apt-get install "
-                     "python3-xlwt; PYTHON names another interpreter)\n",
-                     qPrintable(python), qPrintable(lablistScript()), qPrintable(process.errorString()),
-                     process.readAllStandardError().constData());
-        return false;
-    }
-    return true;
 }
 
 // One process per label count, so each peak is its own: the workbook imported as at start-up, then the

@@ -266,6 +266,12 @@ void TstLabelPrint::labels()
         receivedLabels(m_printer, int(outcome.jobIds.size()), dpi, problems);
     QCOMPARE(problems, QStringList());
     QCOMPARE(labels.size(), expected.size());
+    // LBL_LABEL_DIR keeps the first decoded label of each row as a PNG file, for looking at it.
+    if (const QString dir = qEnvironmentVariable("LBL_LABEL_DIR"); !dir.isEmpty()) {
+        const QString name =
+            QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QVERIFY(test::saveLabel(labels.first(), QDir(dir).filePath(name + QStringLiteral(".png"))));
+    }
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QString fault = labelFault(labels.at(i), expected.at(i), dpi);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("label %1: %2").arg(i + 1).arg(fault)));
