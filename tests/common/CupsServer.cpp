@@ -558,6 +558,26 @@ QString CupsServer::labelOutput(const QString& name) const
     return outputDir(name) + QStringLiteral("/output.prn");
 }
 
+bool CupsServer::addPwgRasterQueue(const QString& name, int dpi, const QString& deviceUri)
+{
+    if (!isRunning()) {
+        m_error = QStringLiteral("the private cupsd is not running");
+        return false;
+    }
+    const QString ppd = rootPath() + QStringLiteral("/ppd/") + name + QStringLiteral(".ppd");
+    if (!validQueueName(name) || !QDir().mkpath(rootPath() + QStringLiteral("/ppd"))) {
+        m_error = QStringLiteral("cannot prepare queue \"%1\"").arg(name);
+        return false;
+    }
+    // What CUPS writes for an IPP Everywhere printer: PWG raster goes to the printer as it is.
+    const QByteArray text = ppdText("labelprint test driverless", "-", dpi, Resolution::Option)
+                            + "*cupsFilter2: \"image/pwg-raster image/pwg-raster 0 -\"\n";
+    if (!writeFile(ppd, text)) {
+        return false;
+    }
+    return addQueue(name, deviceUri, ppd);
+}
+
 bool CupsServer::addRawSocketQueue(const QString& name, quint16 port, const QString& deviceId)
 {
     if (!isRunning()) {

@@ -83,6 +83,9 @@ public:
     /// FakeLabelPrinter's deviceUri(). False when CUPS refuses (unknown dpi, driver not installed).
     [[nodiscard]] bool addLabelQueue(const QString& name, LabelDriver driver, int dpi,
                                      const QString& deviceUri = QString());
+    /// A queue like a driverless printer's: it takes PWG raster (and PDF) at `dpi` and passes what it
+    /// gets unchanged to `deviceUri`, e.g. a FakeLabelPrinter's deviceUri().
+    [[nodiscard]] bool addPwgRasterQueue(const QString& name, int dpi, const QString& deviceUri);
     /// The file a label queue with a `file:` device writes; its bytes are what the printer would get.
     QString labelOutput(const QString& name) const;
     /// A queue without a driver on the raw printer at 127.0.0.1:`port`: jobs reach it byte for byte.

@@ -211,6 +211,8 @@ void TstLabelPrint::initTestCase()
                                         m_printer.deviceUri()),
                  qPrintable(m_server.errorString()));
     }
+    QVERIFY2(m_server.addPwgRasterQueue(QStringLiteral("Pwg300"), 300, m_printer.deviceUri()),
+             qPrintable(m_server.errorString()));
     QVERIFY2(m_server.addLabelQueue(QStringLiteral("Dymo"), Driver::Dymo, 203),
              qPrintable(m_server.errorString()));
 }
@@ -233,7 +235,7 @@ void TstLabelPrint::labels_data()
     QTest::addColumn<QString>("queue");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("templateFile");
-    for (const char* queue : {"Zpl203", "Zpl300", "Epl203"}) {
+    for (const char* queue : {"Zpl203", "Zpl300", "Epl203", "Pwg300"}) {
         const int dpi = QByteArray(queue).endsWith("300") ? 300 : 203;
         for (const char* file : {"label_55x30.lbt", "label_30x40.lbt", "label_70x38.lbt"}) {
             QTest::addRow("%s %s", queue, file)
