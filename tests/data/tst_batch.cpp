@@ -138,7 +138,7 @@ void TstBatch::render()
 
 void TstBatch::print_data()
 {
-    QTest::addColumn<QString>("queue");   ///< "takes", "refuses" or "fails" (its filter)
+    QTest::addColumn<QString>("queue"); ///< "takes", "refuses", "fails" (its filter) or "dymo" (fixed sizes)
     QTest::addColumn<QString>("printer"); ///< what --printer names
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<int>("exitCode");
@@ -156,6 +156,9 @@ void TstBatch::print_data()
     QTest::newRow("unknown printer is not a fallback")
         << "takes"
         << "Godex" << QStringList() << 1 << "Printer \"Godex\" is not installed.";
+    QTest::newRow("size the printer cannot take")
+        << "dymo"
+        << "Labels" << QStringList() << 1 << "cannot take labels of 50 x 30 mm";
     QTest::newRow("failed job") << "fails"
                                 << "Labels" << QStringList{"--wait"} << 1 << "failed";
 }
@@ -173,8 +176,11 @@ void TstBatch::print()
     lbl::test::CupsServer server;
     LBL_START_CUPS(server);
     const QString name = QStringLiteral("Labels");
-    QVERIFY2(queue == QLatin1String("fails") ? server.addFailingQueue(name) : server.addFileQueue(name),
-             qPrintable(server.errorString()));
+    const bool added = queue == QLatin1String("fails") ? server.addFailingQueue(name)
+                       : queue == QLatin1String("dymo")
+                           ? server.addLabelQueue(name, lbl::test::CupsServer::LabelDriver::Dymo, 203)
+                           : server.addFileQueue(name);
+    QVERIFY2(added, qPrintable(server.errorString()));
     if (queue == QLatin1String("refuses")) {
         QVERIFY2(server.reject(name, QStringLiteral("Out of labels")), qPrintable(server.errorString()));
     }
