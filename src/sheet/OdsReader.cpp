@@ -1,0 +1,286 @@
+// Reads an OpenDocument spreadsheet (.ods): its tables and the active one's cells.
+#include "sheet/OdsReader.h"
+
+#include "sheet/CellAddress.h"
+#include "sheet/SheetBuilder.h"
+#include "sheet/XmlParts.h"
+#include "sheet/ZipPackage.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace lbl::sheet {
+
+namespace {
+
+// The table that was shown when the document was saved, as its name; empty when not recorded.
+QString activeTableName(const ZipPackage& package)
+{
+    const std::optional<QByteArray> data = package.part(QStringLiteral("settings.xml"));
+    if (!data) {
+        return {};
+    }
+    QXmlStreamReader xml(*data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("config-item")
+            && attribute(xml, QLatin1String("name")) == QLatin1String("ActiveTable")) {
+            return xml.readElementText();
+        }
+    }
+    // A damaged settings part only costs the choice of table.
+    return {};
+}
+
+// A duration such as "PT08H30M00S" or "PT36H00M00.5S" in days.
+std::optional<double> durationDays(QStringView text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(-)?P(?:(\\d+)D)?T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d*)?)S)?$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed().toString());
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    const double seconds = m.captured(2).toDouble() * 86400 + m.captured(3).toDouble() * 3600
+                           + m.captured(4).toDouble() * 60 + m.captured(5).toDouble();
+    return (m.capturedLength(1) > 0 ? -seconds : seconds) / 86400;
+}
+
+class OdsReader
+{
+public:
+    OdsReader(const ZipPackage& package, const QString& fileName)
+        : m_package(package)
+        , m_builder(fileName)
+    {
+    }
+
+    WorkbookContents read();
+
+private:
+    void readTable(QXmlStreamReader& xml);
+    QString cellText(QXmlStreamReader& xml);
+    void addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
+                 qsizetype columnRepeat);
+
+    const ZipPackage& m_package;
+    SheetBuilder m_builder;
+    QString m_tableName;
+};
+
+WorkbookContents OdsReader::read()
+{
+    const QString activeName = activeTableName(m_package);
+    const QByteArray content = m_package.requiredPart(QStringLiteral("content.xml"));
+    QXmlStreamReader xml(content);
+    qsizetype active = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("table")
+            || xml.namespaceUri() != QLatin1String("urn:oasis:names:tc:opendocument:xmlns:table:1.0")) {
+            continue;
+        }
+        m_tableName = attribute(xml, QLatin1String("name")).toString();
+        const qsizetype index = m_builder.startSheet(m_tableName);
+        // Without a recorded choice the first table is the active one.
+        const bool isActive = activeName.isEmpty() ? index == 0 : m_tableName == activeName;
+        if (isActive && active < 0) {
+            active = index;
+            readTable(xml);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError()) {
+        m_builder.fail(xmlErrorText(xml, QStringLiteral("content.xml")));
+    }
+    m_builder.setActiveSheet(std::max<qsizetype>(active, 0));
+    return m_builder.finish();
+}
+
+// Paragraphs become lines; <text:s/> stands for spaces, <text:tab/> for a tab.
+QString OdsReader::cellText(QXmlStreamReader& xml)
+{
+    QString text;
+    bool firstParagraph = true;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView name = xml.name();
+            if (name == QLatin1String("p") || name == QLatin1String("h")) {
+                if (!firstParagraph) {
+                    text += QLatin1Char('\n');
+                }
+                firstParagraph = false;
+            } else if (name == QLatin1String("s")) {
+                const qsizetype count =
+                    std::clamp<qsizetype>(attribute(xml, QLatin1String("c")).toLongLong(), 1, 1024);
+                text += QString(count, QLatin1Char(' '));
+            } else if (name == QLatin1String("tab")) {
+                text += QLatin1Char('\t');
+            } else if (name == QLatin1String("line-break")) {
+                text += QLatin1Char('\n');
+            } else if (name == QLatin1String("annotation") || name == QLatin1String("note")) {
+                xml.skipCurrentElement();
+                --depth;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
+                        qsizetype columnRepeat)
+{
+    const QString type = attribute(xml, QLatin1String("value-type")).toString();
+    const QString calcType = [&xml]() {
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (a.name() == QLatin1String("value-type") && a.prefix() == QLatin1String("calcext")) {
+                return a.value().toString();
+            }
+        }
+        return QString();
+    }();
+    const QString value = attribute(xml, QLatin1String("value")).toString();
+    const QString dateValue = attribute(xml, QLatin1String("date-value")).toString();
+    const QString timeValue = attribute(xml, QLatin1String("time-value")).toString();
+    const QString booleanValue = attribute(xml, QLatin1String("boolean-value")).toString();
+    const QString stringValue = attribute(xml, QLatin1String("string-value")).toString();
+    QString text = cellText(xml);
+    const auto location = [&]() {
+        return QStringLiteral("table \"%1\", cell %2%3: ")
+            .arg(m_tableName, columnName(column + 1))
+            .arg(row + 1);
+    };
+
+    CellType cellType = CellType::Text;
+    double number = 0;
+    bool flag = false;
+    if (calcType == QLatin1String("error")) {
+        cellType = CellType::Error;
+    } else if (type == QLatin1String("float") || type == QLatin1String("percentage")
+               || type == QLatin1String("currency")) {
+        bool ok = false;
+        number = QLocale::c().toDouble(value.trimmed(), &ok);
+        if (!ok) {
+            m_builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(value.left(40)));
+        }
+        cellType = type == QLatin1String("currency") ? CellType::Currency : CellType::Number;
+    } else if (type == QLatin1String("date")) {
+        bool hasTime = false;
+        const std::optional<double> days = isoDateDays(dateValue, &hasTime);
+        if (!days) {
+            m_builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(dateValue.left(40)));
+        }
+        number = *days;
+        cellType = hasTime && *days != std::floor(*days) ? CellType::DateTime : CellType::Date;
+    } else if (type == QLatin1String("time")) {
+        const std::optional<double> days = durationDays(timeValue);
+        if (!days) {
+            m_builder.fail(location() + QStringLiteral("not a time: \"%1\"").arg(timeValue.left(40)));
+        }
+        number = *days;
+        cellType = CellType::Time;
+    } else if (type == QLatin1String("boolean")) {
+        flag = booleanValue == QLatin1String("true") || booleanValue == QLatin1String("1");
+        cellType = CellType::Boolean;
+    } else if (!stringValue.isNull()) {
+        text = stringValue;
+    }
+    if (cellType == CellType::Text && text.isEmpty()) {
+        return;
+    }
+    const qint64 shared = cellType == CellType::Text ? m_builder.internString(text) : -1;
+    for (qsizetype r = row; r < row + rowRepeat; ++r) {
+        for (qsizetype c = column; c < column + columnRepeat; ++c) {
+            switch (cellType) {
+            case CellType::Text:
+                m_builder.addSharedText(r, c, shared);
+                break;
+            case CellType::Boolean:
+                m_builder.addBoolean(r, c, flag);
+                break;
+            case CellType::Error:
+                m_builder.addError(r, c, errorCodeOf(text));
+                break;
+            default:
+                m_builder.addNumber(r, c, number, cellType);
+                break;
+            }
+        }
+    }
+}
+
+void OdsReader::readTable(QXmlStreamReader& xml)
+{
+    // Repeats are how a table says "the same row (or cell) again": the empty rest of a sheet is
+    // often one row repeated a million times, so only repeats that hold a value cost cells.
+    qsizetype row = 0;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        ++depth;
+        const QStringView name = xml.name();
+        if (name != QLatin1String("table-row")) {
+            // Columns, header groups and row groups: groups hold rows, the rest is skipped.
+            if (name != QLatin1String("table-header-rows") && name != QLatin1String("table-rows")
+                && name != QLatin1String("table-row-group")) {
+                xml.skipCurrentElement();
+                --depth;
+            }
+            continue;
+        }
+        const qsizetype rowRepeat = std::clamp<qsizetype>(
+            attribute(xml, QLatin1String("number-rows-repeated")).toLongLong(), 1, MaxRow);
+        qsizetype column = 0;
+        int rowDepth = 1;
+        while (rowDepth > 0 && !xml.atEnd()) {
+            const QXmlStreamReader::TokenType t = xml.readNext();
+            if (t == QXmlStreamReader::EndElement) {
+                --rowDepth;
+                continue;
+            }
+            if (t != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            if (xml.name() != QLatin1String("table-cell")
+                && xml.name() != QLatin1String("covered-table-cell")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const qsizetype columnRepeat = std::clamp<qsizetype>(
+                attribute(xml, QLatin1String("number-columns-repeated")).toLongLong(), 1, MaxColumn);
+            addCell(xml, row, rowRepeat, column, columnRepeat);
+            column += columnRepeat;
+        }
+        --depth;
+        row += rowRepeat;
+    }
+}
+
+} // namespace
+
+WorkbookContents readOds(const ZipPackage& package, const QString& fileName)
+{
+    return OdsReader(package, fileName).read();
+}
+
+} // namespace lbl::sheet
