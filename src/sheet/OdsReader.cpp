@@ -71,8 +71,8 @@ private:
 WorkbookContents OdsReader::read()
 {
     const QString activeName = activeTableName(m_package);
-    const QByteArray content = m_package.requiredPart(QStringLiteral("content.xml"));
-    QXmlStreamReader xml(content);
+    const std::unique_ptr<QIODevice> content = m_package.openPart(QStringLiteral("content.xml"));
+    QXmlStreamReader xml(content.get());
     qsizetype active = -1;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("table")
@@ -90,6 +90,7 @@ WorkbookContents OdsReader::read()
             xml.skipCurrentElement();
         }
     }
+    m_package.finishPart(*content);
     if (xml.hasError()) {
         m_builder.fail(xmlErrorText(xml, QStringLiteral("content.xml")));
     }
@@ -145,7 +146,8 @@ void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepea
 {
     const QString type = attribute(xml, QLatin1String("value-type")).toString();
     const QString calcType = [&xml]() {
-        for (const QXmlStreamAttribute& a : xml.attributes()) {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute& a : attributes) {
             if (a.name() == QLatin1String("value-type") && a.prefix() == QLatin1String("calcext")) {
                 return a.value().toString();
             }
@@ -201,7 +203,7 @@ void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepea
     if (cellType == CellType::Text && text.isEmpty()) {
         return;
     }
-    const qint64 shared = cellType == CellType::Text ? m_builder.internString(text) : -1;
+    const qint64 shared = cellType == CellType::Text ? m_builder.addString(text) : -1;
     for (qsizetype r = row; r < row + rowRepeat; ++r) {
         for (qsizetype c = column; c < column + columnRepeat; ++c) {
             switch (cellType) {

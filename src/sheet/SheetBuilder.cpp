@@ -52,16 +52,10 @@ StoredCell& SheetBuilder::add(qsizetype row, qsizetype column, CellType type)
     return cell;
 }
 
-qint64 SheetBuilder::internString(const QString& text)
+qint64 SheetBuilder::addString(const QString& text)
 {
-    const auto known = m_stringIndex.constFind(text);
-    if (known != m_stringIndex.cend()) {
-        return *known;
-    }
-    const qint64 index = m_strings->size();
     m_strings->append(text);
-    m_stringIndex.insert(text, index);
-    return index;
+    return m_strings->size() - 1;
 }
 
 void SheetBuilder::addText(qsizetype row, qsizetype column, const QString& text)
@@ -69,8 +63,17 @@ void SheetBuilder::addText(qsizetype row, qsizetype column, const QString& text)
     if (text.isEmpty()) {
         return;
     }
-    const qint64 index = internString(text);
-    add(row, column, CellType::Text).text = index;
+    StoredCell& cell = add(row, column, CellType::Text);
+    // A column often repeats a text down many rows; a full table of every text would cost more
+    // than it saves on sheets of distinct texts.
+    if (size_t(column) >= m_lastInColumn.size()) {
+        m_lastInColumn.resize(size_t(column) + 1, -1);
+    }
+    qint64& last = m_lastInColumn[size_t(column)];
+    if (last < 0 || m_strings->at(last) != text) {
+        last = addString(text);
+    }
+    cell.text = last;
 }
 
 void SheetBuilder::addSharedText(qsizetype row, qsizetype column, qint64 index)
@@ -107,7 +110,6 @@ WorkbookContents SheetBuilder::finish()
     WorkbookContents contents;
     const qsizetype count = qsizetype(m_sheets.size());
     contents.activeSheet = m_active >= 0 && m_active < count ? m_active : 0;
-    m_stringIndex.clear();
     for (qsizetype i = 0; i < count; ++i) {
         PendingSheet& pending = m_sheets[size_t(i)];
         std::vector<StoredCell> cells;

@@ -13,8 +13,9 @@
 
 namespace lbl::sheet {
 
-/// Positions are 0-based. Equal texts are stored once and shared by every cell that names them.
-/// Cells of sheets other than the active one are dropped by finish(), so a reader may add them all.
+/// Positions are 0-based. A text equal to the one above it in its column is stored once and shared,
+/// as are the texts of a reader's own string table. Cells of sheets other than the active one are
+/// dropped by finish(), so a reader may add them all.
 class SheetBuilder
 {
 public:
@@ -34,8 +35,8 @@ public:
     /// or past MaxCellsPerSheet.
     void addText(qsizetype row, qsizetype column, const QString& text);
     /// A text of a reader's own string table, stored once: the index that addSharedText() takes.
-    qint64 internString(const QString& text);
-    /// A text by its index from internString(); an empty text adds nothing.
+    qint64 addString(const QString& text);
+    /// A text by its index from addString(); an empty text adds nothing.
     void addSharedText(qsizetype row, qsizetype column, qint64 index);
     /// `type` is Number, Currency, Date, DateTime or Time; dates as days since 1899-12-30.
     void addNumber(qsizetype row, qsizetype column, double value, CellType type);
@@ -61,7 +62,7 @@ private:
     std::vector<PendingSheet> m_sheets;
     qsizetype m_active = 0;
     std::shared_ptr<QVector<QString>> m_strings;
-    QHash<QString, qint64> m_stringIndex;
+    std::vector<qint64> m_lastInColumn; ///< per column: the index of its last text, or -1
 };
 
 /// The cell type a spreadsheet number with a format of class `format` is shown as.

@@ -213,7 +213,7 @@ void XlsxReader::readSharedStrings(const QString& part)
     QXmlStreamReader xml(*data);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
-            m_strings.push_back(m_builder.internString(richText(xml)));
+            m_strings.push_back(m_builder.addString(richText(xml)));
         }
     }
     if (xml.hasError()) {
@@ -257,8 +257,8 @@ void XlsxReader::readStyles(const QString& part)
 
 void XlsxReader::readSheet(const QString& part, const QString& sheetName)
 {
-    const QByteArray data = m_package.requiredPart(part);
-    QXmlStreamReader xml(data);
+    const std::unique_ptr<QIODevice> device = m_package.openPart(part);
+    QXmlStreamReader xml(device.get());
     qsizetype row = -1;
     qsizetype column = -1;
     const auto location = [&]() {
@@ -370,6 +370,8 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             m_builder.addNumber(row, column, serialToDays(number, cellType, m_date1904), cellType);
         }
     }
+    // A part that breaks off or lies about its size is named for that, not for the XML it cut.
+    m_package.finishPart(*device);
     if (xml.hasError()) {
         damaged(xml, part);
     }

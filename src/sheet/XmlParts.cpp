@@ -7,7 +7,9 @@ namespace lbl::sheet {
 
 QStringView attribute(const QXmlStreamReader& xml, QLatin1String localName)
 {
-    for (const QXmlStreamAttribute& a : xml.attributes()) {
+    // Iterating the returned list as const keeps it shared instead of copying it.
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute& a : attributes) {
         if (a.name() == localName) {
             return a.value();
         }

@@ -33,6 +33,14 @@ public:
     /// The part, or an ImportError naming it as missing.
     QByteArray requiredPart(const QString& name) const;
 
+    /// The part as a device to read once from the start, for parts too large to hold whole; an
+    /// ImportError when there is none. Reading fails (returns -1) where part() would throw;
+    /// finishPart() then throws that error.
+    std::unique_ptr<QIODevice> openPart(const QString& name) const;
+    /// Throws the ImportError of a part device that failed, or that ended short of its size or
+    /// fails its checksum; returns when the part was read whole and sound.
+    void finishPart(QIODevice& part) const;
+
     [[noreturn]] void fail(const QString& reason) const;
 
 private:
