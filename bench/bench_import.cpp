@@ -65,8 +65,9 @@ QString workloadFile(const QString& name, const QStringList& scriptArguments)
     std::printf("writing %s with %s\n", qPrintable(file), qPrintable(script));
     std::fflush(stdout);
     if (QProcess::execute(script, scriptArguments + QStringList{file}) != 0 || !QFileInfo::exists(file)) {
-        std::fprintf(stderr, "could not write %s (make_big_workbook.py needs python3-xlwt, python3-openpyxl "
-                             "and python3-odf)\n",
+        std::fprintf(stderr,
+                     "could not write %s (make_big_workbook.py needs python3-xlwt, python3-openpyxl "
+                     "and python3-odf)\n",
                      qPrintable(name));
         return {};
     }
@@ -138,10 +139,11 @@ int main(int argc, char** argv)
         return runOnce(arguments.at(2));
     }
     if (arguments.size() > 3 || arguments.contains(QStringLiteral("--help"))) {
-        std::fprintf(stderr, "usage: bench_import [WORKBOOK [RUNS]]\n"
-                             "  without a workbook: 65,535 rows x 6 columns (CJK text, 13-digit numbers,\n"
-                             "  currency, dates) as .xls, .xlsx, .ods and .csv, and 65,536 x 40 cells of one\n"
-                             "  201-character text, written by bench/make_big_workbook.py when missing\n");
+        std::fprintf(stderr,
+                     "usage: bench_import [WORKBOOK [RUNS]]\n"
+                     "  without a workbook: 65,535 rows x 6 columns (CJK text, 13-digit numbers,\n"
+                     "  currency, dates) as .xls, .xlsx, .ods and .csv, and 65,536 x 40 cells of one\n"
+                     "  201-character text, written by bench/make_big_workbook.py when missing\n");
         return 2;
     }
     const QStringList files = arguments.size() > 1 ? QStringList{arguments.at(1)} : defaultWorkbooks();

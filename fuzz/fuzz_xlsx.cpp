@@ -1,7 +1,7 @@
 // Fuzz target: reads the input as a zip package holding an .xlsx workbook.
 #include "FuzzSheetCheck.h"
-#include "sheet/XlsxReader.h"
 #include "sheet/Workbook.h"
+#include "sheet/XlsxReader.h"
 #include "sheet/ZipPackage.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Fuzz target: reads the input as 2003 XML spreadsheet.
 #include "FuzzSheetCheck.h"
-#include "sheet/XmlSpreadsheetReader.h"
 #include "sheet/Workbook.h"
+#include "sheet/XmlSpreadsheetReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "sheet/CellAddress.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/XmlParts.h"
+#include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
 #include <QLocale>
@@ -58,9 +59,9 @@ public:
     WorkbookContents read();
 
 private:
-    void readTable(QXmlStreamReader& xml);
-    QString cellText(QXmlStreamReader& xml);
-    void addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
+    void readTable(XmlScanner& xml);
+    QString cellText(XmlScanner& xml);
+    void addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
                  qsizetype columnRepeat);
 
     const ZipPackage& m_package;
@@ -72,14 +73,13 @@ WorkbookContents OdsReader::read()
 {
     const QString activeName = activeTableName(m_package);
     const std::unique_ptr<QIODevice> content = m_package.openPart(QStringLiteral("content.xml"));
-    QXmlStreamReader xml(content.get());
+    XmlScanner xml(content.get());
     qsizetype active = -1;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("table")
-            || xml.namespaceUri() != QLatin1String("urn:oasis:names:tc:opendocument:xmlns:table:1.0")) {
+        if (xml.readNext() != XmlScanner::Token::StartElement || !xml.nameIs("table")) {
             continue;
         }
-        m_tableName = attribute(xml, QLatin1String("name")).toString();
+        m_tableName = xml.attribute(QLatin1String("name"));
         const qsizetype index = m_builder.startSheet(m_tableName);
         // Without a recorded choice the first table is the active one.
         const bool isActive = activeName.isEmpty() ? index == 0 : m_tableName == activeName;
@@ -92,46 +92,46 @@ WorkbookContents OdsReader::read()
     }
     m_package.finishPart(*content);
     if (xml.hasError()) {
-        m_builder.fail(xmlErrorText(xml, QStringLiteral("content.xml")));
+        m_builder.fail(
+            QStringLiteral("damaged content.xml: %1 (at byte %2)").arg(xml.errorString()).arg(xml.offset()));
     }
     m_builder.setActiveSheet(std::max<qsizetype>(active, 0));
     return m_builder.finish();
 }
 
 // Paragraphs become lines; <text:s/> stands for spaces, <text:tab/> for a tab.
-QString OdsReader::cellText(QXmlStreamReader& xml)
+QString OdsReader::cellText(XmlScanner& xml)
 {
     QString text;
     bool firstParagraph = true;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
+        case XmlScanner::Token::StartElement: {
             ++depth;
-            const QStringView name = xml.name();
-            if (name == QLatin1String("p") || name == QLatin1String("h")) {
+            if (xml.nameIs("p") || xml.nameIs("h")) {
                 if (!firstParagraph) {
                     text += QLatin1Char('\n');
                 }
                 firstParagraph = false;
-            } else if (name == QLatin1String("s")) {
-                const qsizetype count =
-                    std::clamp<qsizetype>(attribute(xml, QLatin1String("c")).toLongLong(), 1, 1024);
+            } else if (xml.nameIs("s")) {
+                const qsizetype count = std::clamp<qsizetype>(
+                    QByteArrayView(xml.rawAttribute(QLatin1String("c"))).toLongLong(), 1, 1024);
                 text += QString(count, QLatin1Char(' '));
-            } else if (name == QLatin1String("tab")) {
+            } else if (xml.nameIs("tab")) {
                 text += QLatin1Char('\t');
-            } else if (name == QLatin1String("line-break")) {
+            } else if (xml.nameIs("line-break")) {
                 text += QLatin1Char('\n');
-            } else if (name == QLatin1String("annotation") || name == QLatin1String("note")) {
+            } else if (xml.nameIs("annotation") || xml.nameIs("note")) {
                 xml.skipCurrentElement();
                 --depth;
             }
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case XmlScanner::Token::EndElement:
             --depth;
             break;
-        case QXmlStreamReader::Characters:
+        case XmlScanner::Token::Characters:
             text += xml.text();
             break;
         default:
@@ -141,24 +141,22 @@ QString OdsReader::cellText(QXmlStreamReader& xml)
     return text;
 }
 
-void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
+void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
                         qsizetype columnRepeat)
 {
-    const QString type = attribute(xml, QLatin1String("value-type")).toString();
-    const QString calcType = [&xml]() {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        for (const QXmlStreamAttribute& a : attributes) {
-            if (a.name() == QLatin1String("value-type") && a.prefix() == QLatin1String("calcext")) {
-                return a.value().toString();
-            }
-        }
-        return QString();
-    }();
-    const QString value = attribute(xml, QLatin1String("value")).toString();
-    const QString dateValue = attribute(xml, QLatin1String("date-value")).toString();
-    const QString timeValue = attribute(xml, QLatin1String("time-value")).toString();
-    const QString booleanValue = attribute(xml, QLatin1String("boolean-value")).toString();
-    const QString stringValue = attribute(xml, QLatin1String("string-value")).toString();
+    QString type = xml.attribute(QLatin1String("value-type"), QLatin1String("office"));
+    if (type.isNull()) {
+        type = xml.attribute(QLatin1String("value-type"));
+    }
+    const QString calcType = xml.attribute(QLatin1String("value-type"), QLatin1String("calcext"));
+    const QLatin1String rawValue = xml.rawAttribute(QLatin1String("value"));
+    // Parsed before the cell's text is read, while the attribute's bytes are still at hand.
+    const std::optional<double> parsed = parseNumber(QByteArrayView(rawValue.data(), rawValue.size()));
+    const QString value = parsed ? QString() : QString(rawValue);
+    const QString dateValue = xml.attribute(QLatin1String("date-value"));
+    const QString timeValue = xml.attribute(QLatin1String("time-value"));
+    const QString booleanValue = xml.attribute(QLatin1String("boolean-value"));
+    const QString stringValue = xml.attribute(QLatin1String("string-value"));
     QString text = cellText(xml);
     const auto location = [&]() {
         return QStringLiteral("table \"%1\", cell %2%3: ")
@@ -173,9 +171,8 @@ void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepea
         cellType = CellType::Error;
     } else if (type == QLatin1String("float") || type == QLatin1String("percentage")
                || type == QLatin1String("currency")) {
-        bool ok = false;
-        number = QLocale::c().toDouble(value.trimmed(), &ok);
-        if (!ok) {
+        number = parsed.value_or(0);
+        if (!parsed) {
             m_builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(value.left(40)));
         }
         cellType = type == QLatin1String("currency") ? CellType::Currency : CellType::Number;
@@ -224,52 +221,51 @@ void OdsReader::addCell(QXmlStreamReader& xml, qsizetype row, qsizetype rowRepea
     }
 }
 
-void OdsReader::readTable(QXmlStreamReader& xml)
+void OdsReader::readTable(XmlScanner& xml)
 {
     // Repeats are how a table says "the same row (or cell) again": the empty rest of a sheet is
     // often one row repeated a million times, so only repeats that hold a value cost cells.
     qsizetype row = 0;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
+        const XmlScanner::Token token = xml.readNext();
+        if (token == XmlScanner::Token::EndElement) {
             --depth;
             continue;
         }
-        if (token != QXmlStreamReader::StartElement) {
+        if (token != XmlScanner::Token::StartElement) {
             continue;
         }
         ++depth;
-        const QStringView name = xml.name();
-        if (name != QLatin1String("table-row")) {
+        if (!xml.nameIs("table-row")) {
             // Columns, header groups and row groups: groups hold rows, the rest is skipped.
-            if (name != QLatin1String("table-header-rows") && name != QLatin1String("table-rows")
-                && name != QLatin1String("table-row-group")) {
+            if (!xml.nameIs("table-header-rows") && !xml.nameIs("table-rows")
+                && !xml.nameIs("table-row-group")) {
                 xml.skipCurrentElement();
                 --depth;
             }
             continue;
         }
         const qsizetype rowRepeat = std::clamp<qsizetype>(
-            attribute(xml, QLatin1String("number-rows-repeated")).toLongLong(), 1, MaxRow);
+            QByteArrayView(xml.rawAttribute(QLatin1String("number-rows-repeated"))).toLongLong(), 1, MaxRow);
         qsizetype column = 0;
         int rowDepth = 1;
         while (rowDepth > 0 && !xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
-            if (t == QXmlStreamReader::EndElement) {
+            const XmlScanner::Token t = xml.readNext();
+            if (t == XmlScanner::Token::EndElement) {
                 --rowDepth;
                 continue;
             }
-            if (t != QXmlStreamReader::StartElement) {
+            if (t != XmlScanner::Token::StartElement) {
                 continue;
             }
-            if (xml.name() != QLatin1String("table-cell")
-                && xml.name() != QLatin1String("covered-table-cell")) {
+            if (!xml.nameIs("table-cell") && !xml.nameIs("covered-table-cell")) {
                 xml.skipCurrentElement();
                 continue;
             }
             const qsizetype columnRepeat = std::clamp<qsizetype>(
-                attribute(xml, QLatin1String("number-columns-repeated")).toLongLong(), 1, MaxColumn);
+                QByteArrayView(xml.rawAttribute(QLatin1String("number-columns-repeated"))).toLongLong(), 1,
+                MaxColumn);
             addCell(xml, row, rowRepeat, column, columnRepeat);
             column += columnRepeat;
         }

@@ -4,6 +4,7 @@
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/XmlParts.h"
+#include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ private:
     void readStyles(const QString& part);
     void readSheet(const QString& part, const QString& sheetName);
     QString richText(QXmlStreamReader& xml);
+    QString richText(XmlScanner& xml);
     [[noreturn]] void damaged(const QXmlStreamReader& xml, const QString& part) const
     {
         m_builder.fail(xmlErrorText(xml, part));
@@ -255,10 +257,36 @@ void XlsxReader::readStyles(const QString& part)
     }
 }
 
+// A string item read by the scanner: its text or its runs' texts, without phonetic runs.
+QString XlsxReader::richText(XmlScanner& xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case XmlScanner::Token::StartElement:
+            if (xml.nameIs("t")) {
+                text += xml.readElementText();
+            } else if (xml.nameIs("rPh") || xml.nameIs("phoneticPr")) {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+            break;
+        case XmlScanner::Token::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return unescapeOoxml(text);
+}
+
 void XlsxReader::readSheet(const QString& part, const QString& sheetName)
 {
     const std::unique_ptr<QIODevice> device = m_package.openPart(part);
-    QXmlStreamReader xml(device.get());
+    XmlScanner xml(device.get());
     qsizetype row = -1;
     qsizetype column = -1;
     const auto location = [&]() {
@@ -267,27 +295,26 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             .arg(row + 1);
     };
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) {
+        if (xml.readNext() != XmlScanner::Token::StartElement) {
             continue;
         }
-        if (xml.name() == QLatin1String("row")) {
+        if (xml.nameIs("row")) {
             // Rows and cells may leave out their positions: each then follows the one before.
-            const QStringView r = attribute(xml, QLatin1String("r"));
             bool ok = false;
-            const qsizetype number = r.toLongLong(&ok);
+            const qsizetype number = QByteArrayView(xml.rawAttribute(QLatin1String("r"))).toLongLong(&ok);
             row = ok && number >= 1 ? number - 1 : row + 1;
             column = -1;
             continue;
         }
-        if (xml.name() != QLatin1String("c")) {
+        if (!xml.nameIs("c")) {
             continue;
         }
-        const QStringView reference = attribute(xml, QLatin1String("r"));
+        const QLatin1String reference = xml.rawAttribute(QLatin1String("r"));
         if (!reference.isNull()) {
             const auto position = parseCellName(reference);
             if (!position) {
                 m_builder.fail(QStringLiteral("sheet \"%1\": a cell has the reference \"%2\"")
-                                   .arg(sheetName, reference.toString()));
+                                   .arg(sheetName, QString(reference).left(40)));
             }
             row = position->first;
             column = position->second;
@@ -295,22 +322,22 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             row = std::max<qsizetype>(row, 0);
             ++column;
         }
-        const QString type = attribute(xml, QLatin1String("t")).toString();
-        const qsizetype style = attribute(xml, QLatin1String("s")).toLongLong();
-        QString value;
+        const QByteArray type = QByteArrayView(xml.rawAttribute(QLatin1String("t"))).toByteArray();
+        const qsizetype style = QByteArrayView(xml.rawAttribute(QLatin1String("s"))).toLongLong();
+        QByteArray value;
         bool hasValue = false;
         QString inlineText;
         bool hasInline = false;
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement) {
+            const XmlScanner::Token token = xml.readNext();
+            if (token == XmlScanner::Token::EndElement) {
                 --depth;
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("v")) {
-                    value = xml.readElementText();
+            } else if (token == XmlScanner::Token::StartElement) {
+                if (xml.nameIs("v")) {
+                    value = xml.readElementBytes();
                     hasValue = true;
-                } else if (xml.name() == QLatin1String("is")) {
+                } else if (xml.nameIs("is")) {
                     inlineText = richText(xml);
                     hasInline = true;
                 } else {
@@ -321,7 +348,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
         if (xml.hasError()) {
             break;
         }
-        if (type == QLatin1String("inlineStr")) {
+        if (type == "inlineStr") {
             if (hasInline) {
                 m_builder.addText(row, column, inlineText);
             }
@@ -330,27 +357,29 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
         if (!hasValue) {
             continue;
         }
-        if (type == QLatin1String("s")) {
+        if (type == "s") {
             bool ok = false;
             const qsizetype index = value.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= qsizetype(m_strings.size())) {
-                m_builder.fail(
-                    location()
-                    + QStringLiteral("refers to shared string %1 of %2").arg(value).arg(m_strings.size()));
+                m_builder.fail(location()
+                               + QStringLiteral("refers to shared string %1 of %2")
+                                     .arg(QString::fromUtf8(value.left(20)))
+                                     .arg(m_strings.size()));
             }
             m_builder.addSharedText(row, column, m_strings[size_t(index)]);
-        } else if (type == QLatin1String("str")) {
-            m_builder.addText(row, column, unescapeOoxml(value));
-        } else if (type == QLatin1String("b")) {
-            const QString v = value.trimmed();
-            m_builder.addBoolean(row, column, v == QLatin1String("1") || v == QLatin1String("true"));
-        } else if (type == QLatin1String("e")) {
-            m_builder.addError(row, column, errorCodeOf(value));
-        } else if (type == QLatin1String("d")) {
+        } else if (type == "str") {
+            m_builder.addText(row, column, unescapeOoxml(QString::fromUtf8(value)));
+        } else if (type == "b") {
+            const QByteArray v = value.trimmed();
+            m_builder.addBoolean(row, column, v == "1" || v == "true");
+        } else if (type == "e") {
+            m_builder.addError(row, column, errorCodeOf(QString::fromUtf8(value)));
+        } else if (type == "d") {
             bool hasTime = false;
-            const std::optional<double> days = isoDateDays(value, &hasTime);
+            const QString text = QString::fromUtf8(value);
+            const std::optional<double> days = isoDateDays(text, &hasTime);
             if (!days) {
-                m_builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(value.left(40)));
+                m_builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(text.left(40)));
             }
             CellType cellType = style >= 0 && style < qsizetype(m_xfTypes.size()) ? m_xfTypes[size_t(style)]
                                                                                   : CellType::Number;
@@ -359,21 +388,23 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             }
             m_builder.addNumber(row, column, *days, cellType);
         } else {
-            bool ok = false;
-            const double number = QLocale::c().toDouble(value.trimmed(), &ok);
-            if (!ok) {
-                m_builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(value.left(40)));
+            const std::optional<double> number = parseNumber(value);
+            if (!number) {
+                m_builder.fail(
+                    location()
+                    + QStringLiteral("not a number: \"%1\"").arg(QString::fromUtf8(value.left(40))));
             }
             const CellType cellType = style >= 0 && style < qsizetype(m_xfTypes.size())
                                           ? m_xfTypes[size_t(style)]
                                           : CellType::Number;
-            m_builder.addNumber(row, column, serialToDays(number, cellType, m_date1904), cellType);
+            m_builder.addNumber(row, column, serialToDays(*number, cellType, m_date1904), cellType);
         }
     }
     // A part that breaks off or lies about its size is named for that, not for the XML it cut.
     m_package.finishPart(*device);
     if (xml.hasError()) {
-        damaged(xml, part);
+        m_builder.fail(
+            QStringLiteral("damaged %1: %2 (at byte %3)").arg(part, xml.errorString()).arg(xml.offset()));
     }
 }
 

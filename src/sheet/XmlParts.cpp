@@ -3,6 +3,8 @@
 
 #include "sheet/CellAddress.h"
 
+#include <charconv>
+
 namespace lbl::sheet {
 
 QStringView attribute(const QXmlStreamReader& xml, QLatin1String localName)
@@ -17,7 +19,9 @@ QStringView attribute(const QXmlStreamReader& xml, QLatin1String localName)
     return {};
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QStringView name)
+namespace {
+
+template <typename View> std::optional<std::pair<qsizetype, qsizetype>> cellName(View name)
 {
     qsizetype i = 0;
     qsizetype column = 0;
@@ -49,6 +53,18 @@ std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QStringView name)
     return std::make_pair(row - 1, column - 1);
 }
 
+} // namespace
+
+std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QStringView name)
+{
+    return cellName(name);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QLatin1String name)
+{
+    return cellName(name);
+}
+
 namespace {
 
 int hexValue(QChar c)
@@ -67,6 +83,22 @@ int hexValue(QChar c)
 }
 
 } // namespace
+
+std::optional<double> parseNumber(QByteArrayView bytes)
+{
+    const QByteArrayView text = bytes.trimmed();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    double value = 0;
+    const auto [last, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || last != end) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 QString unescapeOoxml(const QString& text)
 {

@@ -14,6 +14,11 @@ QStringView attribute(const QXmlStreamReader& xml, QLatin1String localName);
 
 /// Row and column, both 0-based, of a cell reference such as "B12"; std::nullopt when it is none.
 std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QStringView name);
+std::optional<std::pair<qsizetype, qsizetype>> parseCellName(QLatin1String name);
+
+/// A number as XML writes it: C locale, optional sign and exponent, white space around allowed;
+/// std::nullopt for anything else.
+std::optional<double> parseNumber(QByteArrayView bytes);
 
 /// Replaces the _xHHHH_ escapes of an Office Open XML text by the characters they stand for
 /// ("_x000D_" a carriage return, "_x005F_" an underscore).

@@ -457,6 +457,27 @@ void TstFormats::refused_data()
                                         "Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>"},
          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}})
                                                 << "damaged xl/worksheets/sheet1.xml";
+
+    const auto sheetOf = [](const QByteArray& xml) {
+        return storedZip(
+            {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\" id=\"rId1\"/></sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                                            "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+             {"xl/worksheets/sheet1.xml", xml}});
+    };
+    QTest::newRow("sheet XML, end tag of another element")
+        << sheetOf("<worksheet><sheetData><row></sheetData></worksheet>")
+        << "</sheetData> does not close <row>";
+    QTest::newRow("sheet XML, unknown entity")
+        << sheetOf("<worksheet><sheetData><row><c t=\"str\"><v>&bogus;</v></c></row></sheetData></worksheet>")
+        << "unknown entity: &bogus;";
+    QTest::newRow("sheet XML, second root")
+        << sheetOf("<worksheet/><worksheet/>") << "after the root element";
+    QTest::newRow("sheet XML, entity definitions")
+        << sheetOf("<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet/>")
+        << "document type with its own definitions";
+    QTest::newRow("sheet XML, attribute without quotes")
+        << sheetOf("<worksheet><sheetData><row r=1/></sheetData></worksheet>") << "without quotes";
 }
 
 void TstFormats::refused()
