@@ -99,10 +99,11 @@ struct Tag
     qsizetype colSpan = 1;
 };
 
-qsizetype spanAttribute(QStringView attributes, QLatin1String name, qsizetype limit)
+qsizetype spanAttribute(QStringView attributes, const QRegularExpression& pattern, qsizetype limit)
 {
-    const QRegularExpression pattern(QStringLiteral("(?:^|\\s)%1\\s*=\\s*[\"']?\\s*(\\d+)").arg(name),
-                                     QRegularExpression::CaseInsensitiveOption);
+    if (!attributes.contains(QLatin1String("span"), Qt::CaseInsensitive)) {
+        return 1;
+    }
     const QRegularExpressionMatch m = pattern.match(attributes.toString());
     if (!m.hasMatch()) {
         return 1;
@@ -298,8 +299,14 @@ WorkbookContents readHtmlTable(const QByteArray& bytes, const QString& fileName)
                 }
                 fillPending();
                 inCell = true;
-                cellColSpan = spanAttribute(attributes, QLatin1String("colspan"), 1000);
-                cellRowSpan = spanAttribute(attributes, QLatin1String("rowspan"), 65534);
+                static const QRegularExpression colspan(
+                    QStringLiteral("(?:^|\\s)colspan\\s*=\\s*[\"']?\\s*(\\d+)"),
+                    QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression rowspan(
+                    QStringLiteral("(?:^|\\s)rowspan\\s*=\\s*[\"']?\\s*(\\d+)"),
+                    QRegularExpression::CaseInsensitiveOption);
+                cellColSpan = spanAttribute(attributes, colspan, 1000);
+                cellRowSpan = spanAttribute(attributes, rowspan, 65534);
             } else {
                 finishCell();
                 fillPending();

@@ -9,7 +9,7 @@ namespace lbl::sheet {
 
 namespace {
 
-constexpr qsizetype BlockSize = 64 * 1024;
+constexpr qsizetype BlockSize = qsizetype(64) * 1024;
 
 bool isSpace(char c)
 {
@@ -148,9 +148,8 @@ XmlScanner::Token XmlScanner::readNext()
             m_token = Token::Characters;
             return m_token;
         }
-        if (!fill(m_pos + 9)) {
-            fill(m_buffer.size() + 1);
-        }
+        // Enough bytes to tell "<![CDATA[" from the other kinds of markup, where the data has them.
+        fill(m_pos + 9);
         const char* p = m_buffer.constData() + m_pos;
         const qsizetype available = m_buffer.size() - m_pos;
         const auto startsWith = [p, available](const char* text) {

@@ -95,9 +95,7 @@ private:
     qsizetype m_textAt = 0;
     qsizetype m_textLength = 0;
     bool m_textIsCData = false;
-    bool m_emptyElement = false; ///< the start element was <x/>: an end element follows
-    qsizetype m_tagAt = 0;       ///< the current tag's text, without < and >
-    qsizetype m_tagLength = 0;
+    bool m_emptyElement = false;         ///< the start element was <x/>: an end element follows
     QByteArray m_openNames;              ///< qualified names of the open elements, one after another
     std::vector<qsizetype> m_openStarts; ///< where each open element's name starts in m_openNames
     bool m_rootSeen = false;
