@@ -5,10 +5,11 @@
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/XmlParts.h"
+#include "sheet/XmlScanner.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QLocale>
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -55,61 +56,68 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
     qsizetype column = -1;
     bool rootSeen = false;
 
-    QXmlStreamReader xml(bytes);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    XmlScanner xml(&buffer);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) {
+        if (xml.readNext() != XmlScanner::Token::StartElement) {
             continue;
         }
-        const QStringView name = xml.name();
         if (!rootSeen) {
-            if (name != QLatin1String("Workbook") || xml.namespaceUri() != SpreadsheetNamespace) {
+            // The root's own prefix, or none, must stand for the spreadsheet namespace.
+            const QString declared = xml.prefix().isEmpty()
+                                         ? xml.attribute(QLatin1String("xmlns"), QLatin1String(""))
+                                         : xml.attribute(xml.prefix(), QLatin1String("xmlns"));
+            if (!xml.nameIs("Workbook") || declared != SpreadsheetNamespace) {
                 builder.fail(QStringLiteral("an XML file that is not a spreadsheet (its root is <%1>)")
-                                 .arg(xml.qualifiedName().toString()));
+                                 .arg(QString(xml.name())));
             }
             rootSeen = true;
             continue;
         }
-        if (name == QLatin1String("Style")) {
-            styleId = attribute(xml, QLatin1String("ID")).toString();
-        } else if (name == QLatin1String("NumberFormat")) {
-            styleTypes.insert(styleId, cellTypeOf(formatClass(attribute(xml, QLatin1String("Format")))));
-        } else if (name == QLatin1String("ActiveSheet")) {
+        if (xml.nameIs("Style")) {
+            styleId = xml.attribute(QLatin1String("ID"));
+        } else if (xml.nameIs("NumberFormat")) {
+            styleTypes.insert(styleId, cellTypeOf(formatClass(xml.attribute(QLatin1String("Format")))));
+        } else if (xml.nameIs("ActiveSheet")) {
             active = xml.readElementText().trimmed().toLongLong();
-        } else if (name == QLatin1String("Worksheet")) {
-            sheetName = attribute(xml, QLatin1String("Name")).toString();
+        } else if (xml.nameIs("Worksheet")) {
+            sheetName = xml.attribute(QLatin1String("Name"));
             builder.startSheet(sheetName);
             row = -1;
-        } else if (name == QLatin1String("Row") && builder.sheetCount() > 0) {
+        } else if (xml.nameIs("Row") && builder.sheetCount() > 0) {
             bool ok = false;
-            const qsizetype index = attribute(xml, QLatin1String("Index")).toLongLong(&ok);
+            const qsizetype index = QByteArrayView(xml.rawAttribute(QLatin1String("Index"))).toLongLong(&ok);
             row = ok && index >= 1 ? index - 1 : row + 1;
             column = -1;
-        } else if (name == QLatin1String("Cell") && row >= 0) {
+        } else if (xml.nameIs("Cell") && row >= 0) {
             bool ok = false;
-            const qsizetype index = attribute(xml, QLatin1String("Index")).toLongLong(&ok);
+            const qsizetype index = QByteArrayView(xml.rawAttribute(QLatin1String("Index"))).toLongLong(&ok);
             column = ok && index >= 1 ? index - 1 : column + 1;
-            const qsizetype mergeAcross = attribute(xml, QLatin1String("MergeAcross")).toLongLong();
-            const QString style = attribute(xml, QLatin1String("StyleID")).toString();
+            const qsizetype mergeAcross =
+                QByteArrayView(xml.rawAttribute(QLatin1String("MergeAcross"))).toLongLong();
+            const QString style = xml.attribute(QLatin1String("StyleID"));
             const qsizetype cellColumn = column;
             // A merged cell takes the places it covers; the next cell follows them.
             column += std::clamp<qsizetype>(mergeAcross, 0, MaxColumn);
             int depth = 1;
             while (depth > 0 && !xml.atEnd()) {
-                const QXmlStreamReader::TokenType token = xml.readNext();
-                if (token == QXmlStreamReader::EndElement) {
+                const XmlScanner::Token token = xml.readNext();
+                if (token == XmlScanner::Token::EndElement) {
                     --depth;
                     continue;
                 }
-                if (token != QXmlStreamReader::StartElement) {
+                if (token != XmlScanner::Token::StartElement) {
                     continue;
                 }
-                if (xml.name() != QLatin1String("Data")) {
+                if (!xml.nameIs("Data")) {
                     xml.skipCurrentElement();
                     continue;
                 }
-                const QString type = attribute(xml, QLatin1String("Type")).toString();
+                const QString type = xml.attribute(QLatin1String("Type"));
                 // Rich text holds HTML elements inside Data: their text is the value.
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                const QString text = xml.readElementText();
                 const auto location = [&]() {
                     return QStringLiteral("sheet \"%1\", cell %2%3: ")
                         .arg(sheetName, columnName(cellColumn + 1))
@@ -153,7 +161,9 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
         }
     }
     if (xml.hasError()) {
-        builder.fail(xmlErrorText(xml, QStringLiteral("XML spreadsheet")));
+        builder.fail(QStringLiteral("damaged XML spreadsheet: %1 (at byte %2)")
+                         .arg(xml.errorString())
+                         .arg(xml.offset()));
     }
     // ActiveSheet counts from 0.
     builder.setActiveSheet(active);

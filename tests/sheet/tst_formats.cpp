@@ -3,6 +3,7 @@
 #include "sheet/DelimitedReader.h"
 #include "sheet/HtmlTableReader.h"
 #include "sheet/Workbook.h"
+#include "sheet/XmlSpreadsheetReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -172,6 +173,8 @@ private slots:
     void delimited();
     void htmlTable_data();
     void htmlTable();
+    void xmlSpreadsheet_data();
+    void xmlSpreadsheet();
     void equalTextsShareStorage();
     void largeNonWorkbookIsNotReadWhole();
 };
@@ -573,6 +576,44 @@ void TstFormats::htmlTable()
     QFETCH(QStringList, rows);
     const WorkbookContents contents = readHtmlTable(content, QStringLiteral("export.xls"));
     QCOMPARE(texts(*contents.sheets.front()), rows);
+}
+
+void TstFormats::xmlSpreadsheet_data()
+{
+    QTest::addColumn<QByteArray>("cells"); // inside <Worksheet><Table>
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("rich text is its text")
+        << QByteArray("<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                      "<B>Bold</B> and <I>it</I></ss:Data></Cell></Row>")
+        << QStringList{"text:Bold and it"};
+    QTest::newRow("Index and MergeAcross place the cells")
+        << QByteArray("<Row><Cell ss:MergeAcross=\"1\"><Data ss:Type=\"String\">a</Data></Cell>"
+                      "<Cell><Data ss:Type=\"Number\">2</Data></Cell>"
+                      "<Cell ss:Index=\"5\"><Data ss:Type=\"Boolean\">1</Data></Cell></Row>")
+        << QStringList{"text:a|empty:|number:2|empty:|bool:True"};
+    QTest::newRow("Row Index skips rows")
+        << QByteArray("<Row><Cell><Data ss:Type=\"String\">a</Data></Cell></Row>"
+                      "<Row ss:Index=\"3\"><Cell><Data ss:Type=\"Error\">#N/A</Data></Cell></Row>")
+        << QStringList{"text:a", "empty:", "error:#N/A"};
+    QTest::newRow("date, date-time and time of day")
+        << QByteArray("<Row><Cell><Data ss:Type=\"DateTime\">2024-03-15T00:00:00.000</Data></Cell>"
+                      "<Cell><Data ss:Type=\"DateTime\">2024-03-15T13:45:30.000</Data></Cell>"
+                      "<Cell><Data ss:Type=\"DateTime\">1899-12-31T08:30:00.000</Data></Cell></Row>")
+        << QStringList{"date:2024-03-15|datetime:2024-03-15 13:45:30|time:08:30:00"};
+}
+
+void TstFormats::xmlSpreadsheet()
+{
+    QFETCH(QByteArray, cells);
+    QFETCH(QStringList, rows);
+    const QByteArray document = "<?xml version=\"1.0\"?><ss:Workbook "
+                                "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+                                "<ss:Worksheet ss:Name=\"S\"><ss:Table>"
+                                + cells + "</ss:Table></ss:Worksheet></ss:Workbook>";
+    const WorkbookContents contents = readXmlSpreadsheet(document, QStringLiteral("export.xls"));
+    QCOMPARE(contents.sheets.front()->name(), QString("S"));
+    QCOMPARE(dump(*contents.sheets.front()), rows);
 }
 
 // A text repeated down a column is stored once: the cells share it.
