@@ -1,4 +1,4 @@
-// Small helpers shared by the readers of XML-based workbook formats.
+// Small functions shared by the readers of XML-based workbook formats.
 #pragma once
 
 #include <QString>
