@@ -1,5 +1,6 @@
 // Open + import of a big label workbook into the main record set, each run in a process of its own:
-// median wall time and peak memory. Without arguments, the workload of 65,535 rows x 6 columns.
+// median wall time and peak memory. Without arguments, the workloads of 65,535 rows x 6 columns as
+// .xls, .xlsx, .ods and .csv, and a sheet of 65,536 rows x 40 columns all naming one 201-character text.
 #include "BenchSupport.h"
 #include "data/RecordSet.h"
 #include "data/WorkbookImport.h"
@@ -52,11 +53,10 @@ int runOnce(const QString& file)
     return 0;
 }
 
-// The workload's workbook beside this program, written by make_big_workbook.py when missing.
-QString defaultWorkbook()
+// A workload's workbook beside this program, written by make_big_workbook.py when missing.
+QString workloadFile(const QString& name, const QStringList& scriptArguments)
 {
-    const QString file =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("import_65535x6.xls"));
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     if (QFileInfo::exists(file)) {
         return file;
     }
@@ -64,11 +64,25 @@ QString defaultWorkbook()
         QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("make_big_workbook.py"));
     std::printf("writing %s with %s\n", qPrintable(file), qPrintable(script));
     std::fflush(stdout);
-    if (QProcess::execute(script, {file}) != 0 || !QFileInfo::exists(file)) {
-        std::fprintf(stderr, "could not write the workbook (make_big_workbook.py needs python3-xlwt)\n");
+    if (QProcess::execute(script, scriptArguments + QStringList{file}) != 0 || !QFileInfo::exists(file)) {
+        std::fprintf(stderr,
+                     "could not write %s (make_big_workbook.py needs python3-xlwt, python3-openpyxl "
+                     "and python3-odf)\n",
+                     qPrintable(name));
         return {};
     }
     return file;
+}
+
+QStringList defaultWorkbooks()
+{
+    QStringList files;
+    for (const char* extension : {"xls", "xlsx", "ods", "csv"}) {
+        files << workloadFile(QStringLiteral("import_65535x6.") + QLatin1String(extension), {});
+    }
+    files << workloadFile(QStringLiteral("import_same_text_65536x40.xls"), {QStringLiteral("--same-text")});
+    files.removeAll(QString());
+    return files;
 }
 
 double median(std::vector<double> values)
@@ -80,25 +94,8 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main(int argc, char** argv)
+bool measure(const QString& file, int runs)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3 && arguments.at(1) == QLatin1String(runFlag)) {
-        return runOnce(arguments.at(2));
-    }
-    if (arguments.size() > 3 || arguments.contains(QStringLiteral("--help"))) {
-        std::fprintf(stderr, "usage: bench_import [WORKBOOK.xls [RUNS]]\n"
-                             "  without a workbook: 65,535 rows x 6 columns (CJK text, 13-digit numbers,\n"
-                             "  currency, dates), written by bench/make_big_workbook.py when missing\n");
-        return 2;
-    }
-    const QString file = arguments.size() > 1 ? arguments.at(1) : defaultWorkbook();
-    if (file.isEmpty()) {
-        return 1;
-    }
-    const int runs = arguments.size() > 2 ? std::max(1, arguments.at(2).toInt()) : defaultRuns;
-
     std::vector<double> seconds;
     std::vector<double> cpu;
     std::vector<double> peaks;
@@ -111,7 +108,7 @@ int main(int argc, char** argv)
         const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 5) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
-            return 1;
+            return false;
         }
         seconds.push_back(figures.at(0).toDouble());
         cpu.push_back(figures.at(1).toDouble());
@@ -128,7 +125,36 @@ int main(int argc, char** argv)
                 *std::max_element(seconds.begin(), seconds.end()));
     std::printf("  CPU time      median %.3f s (user + system; wall time includes waiting for a core)\n",
                 median(cpu));
-    std::printf("peak RSS        median %.1f MB, max %.1f MB\n", median(peaks),
+    std::printf("peak RSS        median %.1f MB, max %.1f MB\n\n", median(peaks),
                 *std::max_element(peaks.begin(), peaks.end()));
+    std::fflush(stdout);
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String(runFlag)) {
+        return runOnce(arguments.at(2));
+    }
+    if (arguments.size() > 3 || arguments.contains(QStringLiteral("--help"))) {
+        std::fprintf(stderr,
+                     "usage: bench_import [WORKBOOK [RUNS]]\n"
+                     "  without a workbook: 65,535 rows x 6 columns (CJK text, 13-digit numbers,\n"
+                     "  currency, dates) as .xls, .xlsx, .ods and .csv, and 65,536 x 40 cells of one\n"
+                     "  201-character text, written by bench/make_big_workbook.py when missing\n");
+        return 2;
+    }
+    const QStringList files = arguments.size() > 1 ? QStringList{arguments.at(1)} : defaultWorkbooks();
+    if (files.isEmpty()) {
+        return 1;
+    }
+    const int runs = arguments.size() > 2 ? std::max(1, arguments.at(2).toInt()) : defaultRuns;
+    for (const QString& file : files) {
+        if (!measure(file, runs)) {
+            return 1;
+        }
+    }
     return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzz target: opens the input as an .xls workbook and reads the active sheet's used range.
+// Fuzz target: opens the input as a workbook of any format and reads the active sheet's used range.
 #include "sheet/CellAddress.h"
 #include "sheet/StoredSheet.h"
 #include "sheet/Workbook.h"

@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LBL_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${LBL_FUZZ_SECONDS:-60}
-targets="fuzz_sheet fuzz_template fuzz_settings"
+targets="fuzz_sheet fuzz_xlsx fuzz_ods fuzz_delimited fuzz_html fuzz_xmlss fuzz_template fuzz_settings"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLBL_SANITIZE="address;undefined" -DLBL_FUZZ=ON -DLBL_BUILD_TESTS=OFF -DLBL_BUILD_BENCH=OFF

@@ -1,12 +1,12 @@
 # Installs the Debian packages the build, the tests or the program need, when they are missing.
 # Usage: source tools/packages.sh; ensure_packages build test
 lbl_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
-    libcupsimage2-dev libzint-dev libsimpleini-dev fonts-wqy-microhei)
+    libcupsimage2-dev libzint-dev libsimpleini-dev libquazip1-qt6-dev fonts-wqy-microhei)
 lbl_packages_test=(git cups cups-client cups-bsd cups-common cups-filters ghostscript printer-driver-cups-pdf
     poppler-utils zbar-tools clang-format clang-tidy xauth xvfb)
 lbl_packages_fuzz=(clang libclang-rt-14-dev)
 # Only for regenerating the fixture and example workbooks (the generated files are committed).
-lbl_packages_gen=(python3 python3-xlwt)
+lbl_packages_gen=(python3 python3-xlwt python3-openpyxl python3-odf)
 
 ensure_packages() {
     local wanted=() missing=() group pkg

@@ -173,9 +173,13 @@ void Tfrm_barcode::FormCreate()
 
     FExePath = QFileInfo(runningProgramFile(m_context)).absolutePath() + QDir::separator();
 
-    const QString workbook = FExePath + QStringLiteral("LabList.xls");
-    if (QFileInfo(workbook).isFile()) {
-        ImportWorkbook(workbook);
+    // LabList.xls is read whatever it holds; without it, the first of the newer formats there is.
+    for (const char* name : {"LabList.xls", "LabList.xlsx", "LabList.ods", "LabList.csv"}) {
+        const QString workbook = FExePath + QLatin1String(name);
+        if (QFileInfo(workbook).isFile()) {
+            ImportWorkbook(workbook);
+            break;
+        }
     }
     if (cdsMain.isActive()) {
         BuildPreviewSet();

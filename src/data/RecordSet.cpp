@@ -41,6 +41,7 @@ std::optional<qsizetype> RecordSet::fieldIndex(const QString& name) const
 void RecordSet::createDataSet()
 {
     m_values.clear();
+    m_lastCut.clear();
     m_rows = 0;
     m_cursor = 0;
     m_pending = false;
@@ -96,8 +97,22 @@ void RecordSet::setField(qsizetype k, const QString& value)
             --length;
         }
     }
+    QString stored;
+    if (length > 0 && length == value.size()) {
+        stored = value;
+    } else if (length > 0) {
+        // A sheet often names one long text in many cells: cut it once, so they all share the cut.
+        if (m_lastCut.size() != m_defs.size()) {
+            m_lastCut.resize(m_defs.size());
+        }
+        QPair<QString, QString>& last = m_lastCut[k];
+        if (last.first.constData() != value.constData() || last.first.size() != value.size()) {
+            last = {value, value.left(length)};
+        }
+        stored = last.second;
+    }
     // An empty text leaves the field null, yet the record still counts as written.
-    m_values[m_cursor * m_defs.size() + k] = length == 0 ? QString() : value.left(length);
+    m_values[m_cursor * m_defs.size() + k] = stored;
     if (m_pending && m_cursor == m_rows - 1) {
         m_pendingSet = true;
     }

@@ -86,6 +86,8 @@ private:
     qsizetype m_cursor = 0;
     bool m_pending = false;    ///< the last row is a started record not yet settled
     bool m_pendingSet = false; ///< a field of the pending record was set
+    /// Per field: the last value that was cut to the field's size, and what it was cut to.
+    QVector<QPair<QString, QString>> m_lastCut;
 };
 
 /// A named handle on a record set; what a report's data link points at.

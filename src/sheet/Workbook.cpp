@@ -1,8 +1,15 @@
-// Read-only access to one .xls workbook (BIFF5/BIFF8 in a compound file): sheets, used range, cell values.
+// Read-only access to one workbook of any format taken: sheets, used range, cell values.
 #include "sheet/Workbook.h"
 
 #include "sheet/CompoundFile.h"
+#include "sheet/DelimitedReader.h"
+#include "sheet/FileKind.h"
+#include "sheet/HtmlTableReader.h"
+#include "sheet/OdsReader.h"
 #include "sheet/WorkbookReader.h"
+#include "sheet/XlsxReader.h"
+#include "sheet/XmlSpreadsheetReader.h"
+#include "sheet/ZipPackage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +70,24 @@ RangeTooLarge::RangeTooLarge(const QString& reference, qsizetype cellCount, qsiz
 
 namespace {
 
+WorkbookContents readCompoundFile(const QByteArray& data, const QString& shownName)
+{
+    const CompoundFile container(data, shownName);
+    std::optional<QByteArray> stream = container.stream(QStringLiteral("Workbook"));
+    if (!stream) {
+        stream = container.stream(QStringLiteral("Book"));
+    }
+    if (!stream) {
+        // A password-protected .xlsx is a compound file holding the encrypted package.
+        if (container.stream(QStringLiteral("EncryptedPackage"))) {
+            throw ImportError(shownName, QStringLiteral("the workbook is encrypted (password-protected); "
+                                                        "save it without a password and try again"));
+        }
+        throw ImportError(shownName, QStringLiteral("not a workbook (no Workbook or Book stream)"));
+    }
+    return readWorkbookStream(*stream, shownName);
+}
+
 class OpenedWorkbook final : public Workbook
 {
 public:
@@ -100,25 +125,53 @@ std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly)) {
         throw ImportError(shownName, QStringLiteral("cannot be opened: %1").arg(file.errorString()));
     }
-    // No more than the size the file had when opened, whatever it turns into while being read.
-    const QByteArray data = file.read(file.size());
-    file.close();
-    if (data.isEmpty()) {
+    // The kind comes from the first bytes, so a large file that is no workbook is never read whole.
+    const qint64 size = file.size();
+    const QByteArray head = file.peek(SniffBytes);
+    const FileKind kind = sniffFileKind(head);
+    const auto whole = [&file, size]() {
+        // No more than the size the file had when opened, whatever it turns into while being read.
+        return file.read(size);
+    };
+    switch (kind) {
+    case FileKind::Empty:
         throw ImportError(shownName, QStringLiteral("not a workbook (the file is empty)"));
+    case FileKind::CompoundFile:
+        return std::make_unique<OpenedWorkbook>(readCompoundFile(whole(), shownName));
+    case FileKind::Zip: {
+        const ZipPackage package(&file, shownName);
+        if (package.contains(QStringLiteral("xl/workbook.xml"))
+            || package.contains(QStringLiteral("[Content_Types].xml"))) {
+            return std::make_unique<OpenedWorkbook>(readXlsx(package, shownName));
+        }
+        if (package.contains(QStringLiteral("content.xml"))) {
+            const std::optional<QByteArray> mime = package.part(QStringLiteral("mimetype"));
+            if (mime && !mime->trimmed().endsWith("spreadsheet")) {
+                throw ImportError(shownName,
+                                  QStringLiteral("not a workbook (an OpenDocument file of type %1)")
+                                      .arg(QString::fromLatin1(mime->trimmed().left(80))));
+            }
+            return std::make_unique<OpenedWorkbook>(readOds(package, shownName));
+        }
+        throw ImportError(shownName, QStringLiteral("not a workbook (a zip archive of other files)"));
     }
-    if (data.startsWith("PK\x03\x04")) {
-        throw ImportError(
-            shownName, QStringLiteral("not an .xls workbook (a newer .xlsx file; save it as Excel 97-2003)"));
+    case FileKind::OldBiff:
+        throw ImportError(shownName,
+                          QStringLiteral("an Excel 2.x-4.0 worksheet (BIFF2-4), a format too old to be read; "
+                                         "save it as Excel 97-2003 (.xls) or .xlsx"));
+    case FileKind::Html:
+        return std::make_unique<OpenedWorkbook>(readHtmlTable(whole(), shownName));
+    case FileKind::XmlSpreadsheet:
+        return std::make_unique<OpenedWorkbook>(readXmlSpreadsheet(whole(), shownName));
+    case FileKind::Text:
+        return std::make_unique<OpenedWorkbook>(readDelimited(whole(), shownName));
+    case FileKind::Picture:
+    case FileKind::Pdf:
+    case FileKind::OtherXml:
+    case FileKind::Binary:
+        break;
     }
-    const CompoundFile container(data, shownName);
-    std::optional<QByteArray> stream = container.stream(QStringLiteral("Workbook"));
-    if (!stream) {
-        stream = container.stream(QStringLiteral("Book"));
-    }
-    if (!stream) {
-        throw ImportError(shownName, QStringLiteral("not a workbook (no Workbook or Book stream)"));
-    }
-    return std::make_unique<OpenedWorkbook>(readWorkbookStream(*stream, shownName));
+    throw ImportError(shownName, QStringLiteral("not a workbook (%1)").arg(describeKind(kind, head)));
 }
 
 } // namespace lbl::sheet

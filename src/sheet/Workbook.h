@@ -1,4 +1,4 @@
-// Read-only access to one .xls workbook (BIFF5/BIFF8 in a compound file): sheets, used range, cell values.
+// Read-only access to one workbook of any format taken: sheets, used range, cell values.
 #pragma once
 
 #include <QString>
@@ -103,7 +103,9 @@ public:
 class Workbook
 {
 public:
-    /// Reads the workbook's active sheet; throws ImportError, also for anything but a regular file.
+    /// Reads the workbook's active sheet. The format comes from the content, never the name: .xls
+    /// (BIFF5/8), .xlsx, .ods, delimited text, an HTML table, the 2003 XML spreadsheet. Throws
+    /// ImportError, also for anything but a regular file and for a file of another kind, naming it.
     static std::unique_ptr<Workbook> open(const QString& fileName);
 
     virtual ~Workbook() = default;

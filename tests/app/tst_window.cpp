@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -67,6 +68,8 @@ private slots:
     void refusedWriteShowsErrorAndGoesOn();
     void startupImport_data();
     void startupImport();
+    void startupFallbackOrder_data();
+    void startupFallbackOrder();
     void slotPreviewWithoutWorkbook();
     void printCommandPrintsEveryRecord();
     void printFaultsShownAndGoOn_data();
@@ -404,6 +407,52 @@ void TstWindow::startupImport()
         window->cdsTmp.first();
         QCOMPARE(window->cdsTmp.fieldText(1), previewName);
     }
+}
+
+void TstWindow::startupFallbackOrder_data()
+{
+    QTest::addColumn<QStringList>("files"); // "fixture>name" copied beside the program; "csv>name" a list
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("previewName");
+
+    const QString xls = "f04_empty_row.xls>LabList.xls";
+    const QString xlsx = "x01_types.xlsx>LabList.xlsx";
+    const QString ods = "fmt_labels.ods>LabList.ods";
+    const QString csv = "csv>LabList.csv";
+    QTest::newRow("LabList.xls before all") << QStringList{xls, xlsx, ods, csv} << 3 << "First";
+    QTest::newRow("then LabList.xlsx") << QStringList{xlsx, ods, csv} << 11 << "苹果汁 1L";
+    QTest::newRow("then LabList.ods") << QStringList{ods, csv} << 7 << "苹果汁 1L";
+    QTest::newRow("then LabList.csv") << QStringList{csv} << 2 << "from the list";
+    QTest::newRow("LabList.xls read whatever it holds")
+        << QStringList{"x01_types.xlsx>LabList.xls", csv} << 11 << "苹果汁 1L";
+    QTest::newRow("a folder is no workbook")
+        << QStringList{"folder>LabList.xls", csv} << 2 << "from the list";
+}
+
+void TstWindow::startupFallbackOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, fields);
+    QFETCH(QString, previewName);
+    for (const QString& file : files) {
+        const QString from = file.section('>', 0, 0);
+        const QString to = file.section('>', 1);
+        if (from == "csv") {
+            QFile list(m_dir->filePath(to));
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write("Code,Name\n1,from the list\n");
+        } else if (from == "folder") {
+            QVERIFY(QDir(m_dir->path()).mkdir(to));
+        } else {
+            QVERIFY(placeBesideProgram(from, to));
+        }
+    }
+    const auto window = makeWindow();
+    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(window->cdsTmp.isActive());
+    QCOMPARE(window->cdsMain.fieldDefs().size(), fields);
+    window->cdsTmp.first();
+    QCOMPARE(window->cdsTmp.fieldText(1), previewName);
 }
 
 void TstWindow::slotPreviewWithoutWorkbook()

@@ -68,6 +68,15 @@ void TstBatch::records_data()
                       "line\tone\\ntwo\\r\\nthree\t12\t\t\n"
                       "back\\\\slash\t\t4\t4006381333931\t16 Mar 2023\n");
     QTest::newRow("header only") << fixture("f05_header_only.xls") << QByteArray("Code\tName\tPrice\n");
+
+    const QByteArray labels("Article\tName\tEAN\tCode\tPrice\tMade\tInStock\n"
+                            "A-001\t苹果汁 1L\t6901234567892\t00123\t12.5\t15 Mar 2024\tTrue\n"
+                            "A-002\t绿茶 500ml\t4006381333931\t0456\t3.99\t2 Jan 2024\tFalse\n"
+                            "A-003\t\t\t7\t0.5\t\t\n");
+    QTest::newRow(".xlsx") << fixture("fmt_labels.xlsx") << labels;
+    QTest::newRow(".ods") << fixture("fmt_labels.ods") << labels;
+    QTest::newRow("GB18030 .csv") << fixture("fmt_labels_gb18030.csv") << labels;
+    QTest::newRow("HTML table named .xls") << fixture("fmt_labels_html.xls") << labels;
 }
 
 void TstBatch::records()

@@ -196,6 +196,8 @@ private slots:
     void refusedFixtures_data();
     void refusedFixtures();
     void unreadableWorkbookPassesThrough();
+    void everyFormat_data();
+    void everyFormat();
 };
 
 void TstImport::columns_data()
@@ -586,6 +588,45 @@ void TstImport::unreadableWorkbookPassesThrough()
         QCOMPARE(QString::fromUtf8(e.what()), direct);
     }
     QVERIFY(!cdsMain.isActive());
+}
+
+void TstImport::everyFormat_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow(".xls") << "fmt_labels.xls";
+    QTest::newRow(".xlsx") << "fmt_labels.xlsx";
+    QTest::newRow(".ods") << "fmt_labels.ods";
+    QTest::newRow("XML spreadsheet") << "fmt_labels_xmlss.xls";
+    QTest::newRow("HTML table") << "fmt_labels_html.xls";
+    QTest::newRow("CSV UTF-8") << "fmt_labels_utf8bom.csv";
+    QTest::newRow("CSV GB18030") << "fmt_labels_gb18030.csv";
+    QTest::newRow("UTF-16 tab text") << "fmt_labels_utf16.txt";
+}
+
+// The same label list in every format gives the same records: the empty row gives none, empty
+// cells stay unset, and text that looks like a number keeps its zeros.
+void TstImport::everyFormat()
+{
+    QFETCH(QString, file);
+    RecordSet cdsMain(QStringLiteral("cdsMain"));
+    QCOMPARE(importWorkbook(fixture(file), cdsMain, lbl::data::workbookServerFactory(), QLocale::c()),
+             ImportOutcome::Imported);
+    QCOMPARE(fieldNames(cdsMain),
+             (QStringList{"Article", "Name", "EAN", "Code", "Price", "Made", "InStock"}));
+    const QList<QStringList> expected{
+        {"A-001", "苹果汁 1L", "6901234567892", "00123", "12.5", "15 Mar 2024", "True"},
+        {"A-002", "绿茶 500ml", "4006381333931", "0456", "3.99", "2 Jan 2024", "False"},
+        {"A-003", "~", "~", "7", "0.5", "~", "~"},
+    };
+    QList<QStringList> records;
+    for (cdsMain.first(); !cdsMain.eof(); cdsMain.next()) {
+        QStringList record;
+        for (qsizetype k = 0; k < 7; ++k) {
+            record << (cdsMain.isNull(k) ? QStringLiteral("~") : cdsMain.fieldText(k));
+        }
+        records << record;
+    }
+    QCOMPARE(records, expected);
 }
 
 QTEST_GUILESS_MAIN(TstImport)

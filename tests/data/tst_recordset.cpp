@@ -68,6 +68,7 @@ private slots:
     void sizeLimit_data();
     void sizeLimit();
     void emptyValueIsNullButKeepsRecord();
+    void longTextCutOnceForManyRecords();
     void noCurrentRecord();
     void cursor();
 };
@@ -229,6 +230,27 @@ void TstRecordSet::emptyValueIsNullButKeepsRecord()
     QVERIFY(set.isNull(0));
     QVERIFY(set.isNull(1));
     QCOMPARE(set.fieldText(1), QString());
+}
+
+// A sheet naming one long text in every cell must not cost a cut copy per cell.
+void TstRecordSet::longTextCutOnceForManyRecords()
+{
+    const QString longText(201, QLatin1Char('x'));
+    const QString otherText = QString(200, QLatin1Char('y')) + QStringLiteral("zz");
+    RecordSet set(QStringLiteral("cdsMain"));
+    openABC(set);
+    for (const QString& other : {longText, otherText, longText}) {
+        set.append();
+        set.setField(0, longText);
+        set.setField(1, other);
+    }
+    set.first();
+    const QString first = set.fieldText(0);
+    set.moveTo(2);
+    QCOMPARE(set.fieldText(0), QString(200, QLatin1Char('x')));
+    QVERIFY(set.fieldText(0).constData() == first.constData());
+    QCOMPARE(column(set, 1), (QStringList{QString(200, QLatin1Char('x')), QString(200, QLatin1Char('y')),
+                                          QString(200, QLatin1Char('x'))}));
 }
 
 void TstRecordSet::noCurrentRecord()

@@ -219,10 +219,11 @@ void TstWorkbook::refused_data()
     const quint32 second = get32(good, layout.fatEntry(first));
     const quint32 third = get32(good, layout.fatEntry(second));
 
-    QTest::newRow("text file") << QByteArray("Article;Name;Price\nA-001;Apple;1.20\n") << "not a workbook";
+    QTest::newRow("binary file") << QByteArray("\x01\x02\x00\x03", 4) + QByteArray(600, 'x')
+                                 << "not a workbook";
     QTest::newRow("empty file") << QByteArray() << "empty";
-    QTest::newRow("xlsx file") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(600, 'x')
-                               << ".xlsx";
+    QTest::newRow("damaged zip file")
+        << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(600, 'x') << "damaged zip";
     QTest::newRow("header only") << good.left(300) << "truncated";
     QTest::newRow("truncated") << good.left(2048) << "truncated";
 

@@ -1,0 +1,17 @@
+// Fuzz target: reads the input as HTML page with a table.
+#include "FuzzSheetCheck.h"
+#include "sheet/HtmlTableReader.h"
+#include "sheet/Workbook.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        lbl::fuzz::checkContents(lbl::sheet::readHtmlTable(bytes, QStringLiteral("input")));
+    } catch (const lbl::sheet::ImportError&) {
+    }
+    return 0;
+}
