@@ -4,6 +4,7 @@
 #include "report/Expression.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace {
 
 // Tolerance for lengths that add up from decimal millimetres.
 constexpr qreal kEpsilonMm = 1e-6;
+// About 64 MB of symbols.
+constexpr qsizetype kMaxKeptSymbolRects = 2000000;
+constexpr qsizetype kMaxKeptSymbolsPerObject = 64;
 
 class Layout
 {
@@ -223,9 +227,9 @@ private:
                 text->text = expression(object, text->text).evaluate(m_context, m_errors);
             } else if (auto* barcode = std::get_if<BarcodeObject>(&item.content)) {
                 barcode->data = expression(object, barcode->data).evaluate(m_context, m_errors);
-                item.symbol = encodeBarcode(barcode->style, barcode->data);
+                item.symbol = symbol(object, barcode->style, barcode->data);
                 if (!item.symbol.isValid()) {
-                    m_errors.add(item.symbol.error);
+                    m_errors.addOnRecord(item.symbol.error, barcode->data);
                 }
             } else if (const auto* picture = std::get_if<PictureObject>(&item.content)) {
                 item.image = image(object, picture->imageData);
@@ -241,6 +245,25 @@ private:
             it = m_expressions.emplace(&object, Expression(text)).first;
         }
         return it->second;
+    }
+
+    // A label repeats most of its symbols on every record, and a 2D symbol costs far more to encode
+    // than to draw. An object whose data changes with every record keeps only its first symbols, and
+    // all kept symbols are bounded by their rectangles.
+    BarcodeSymbol symbol(const ReportObject& object, const BarcodeStyle& style, const QString& data)
+    {
+        QHash<QString, BarcodeSymbol>& known = m_symbols[&object];
+        const auto it = known.constFind(data);
+        if (it != known.constEnd()) {
+            return *it;
+        }
+        BarcodeSymbol encoded = encodeBarcode(style, data);
+        const qsizetype rects = encoded.rects.size() + 1;
+        if (known.size() < kMaxKeptSymbolsPerObject && m_symbolRects + rects <= kMaxKeptSymbolRects) {
+            m_symbolRects += rects;
+            known.insert(data, encoded);
+        }
+        return encoded;
     }
 
     QImage image(const ReportObject& object, const QByteArray& data)
@@ -299,6 +322,8 @@ private:
 
     std::unordered_map<const ReportObject*, Expression> m_expressions;
     std::unordered_map<const ReportObject*, QImage> m_images;
+    std::unordered_map<const ReportObject*, QHash<QString, BarcodeSymbol>> m_symbols;
+    qsizetype m_symbolRects = 0;
 };
 
 } // namespace

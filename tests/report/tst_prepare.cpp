@@ -115,6 +115,8 @@ private slots:
     void bandWithoutDataSetPrintsOnce();
     void emptySetGivesNoPage();
     void lineNumbersAndBarcodes();
+    void symbolEncodedOncePerRun();
+    void barcodeErrorsSummarised();
     void sinkCanStop();
     void pageRange_data();
     void pageRange();
@@ -292,6 +294,49 @@ void TstPrepare::lineNumbersAndBarcodes()
     QVERIFY(!prepared.pages[0].items.at(1).symbol.isValid());
     QCOMPARE(errors.size(), 2); // "R1" and "R2" are no EAN-13 data
     QVERIFY2(errors.lines().first().contains(QLatin1String("\"R1\"")), qPrintable(errors.lines().first()));
+}
+
+// Symbols of equal data share their storage: one was encoded and the rest are copies of it.
+void TstPrepare::symbolEncodedOncePerRun()
+{
+    Report report = layoutReport(lay({50, 10}));
+    Band& band = report.pages[0].bands[0];
+    BarcodeObject qr;
+    qr.style.symbology = Symbology::QrCode;
+    qr.data = QStringLiteral("fixed");
+    band.objects[0] = {QStringLiteral("Q"), QRectF(0, 0, 10, 10), qr};
+    qr.data = QStringLiteral("[rptDBDataset1.NAME]");
+    band.objects.append({QStringLiteral("F"), QRectF(20, 0, 10, 10), qr});
+    Run run(3);
+    ErrorList errors;
+    const PreparedReport prepared = prepare(report, DataLinks{&run.link}, errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
+    QCOMPARE(prepared.pages.size(), 3);
+    const auto rects = [&](int page, int item) { return prepared.pages[page].items.at(item).symbol.rects; };
+    QVERIFY(!rects(0, 0).isEmpty());
+    QVERIFY(rects(0, 0).isSharedWith(rects(1, 0)));
+    QVERIFY(rects(0, 0).isSharedWith(rects(2, 0)));
+    QVERIFY(!rects(0, 1).isSharedWith(rects(1, 1)));
+    QVERIFY(rects(0, 1) != rects(1, 1));
+}
+
+void TstPrepare::barcodeErrorsSummarised()
+{
+    Report report = layoutReport(lay({50, 10}));
+    BarcodeObject ean;
+    ean.style.symbology = Symbology::Ean13;
+    ean.data = QStringLiteral("[rptDBDataset1.NAME]");
+    report.pages[0].bands[0].objects[0] = {QStringLiteral("B"), QRectF(0, 0, 30, 10), ean};
+    Run run(1000);
+    ErrorList errors;
+    QCOMPARE(prepare(report, DataLinks{&run.link}, errors).pages.size(), 1000);
+    QCOMPARE(errors.size(), 1000);
+    QCOMPARE(errors.lines().size(), 1);
+    const QString line = errors.lines().constFirst();
+    QVERIFY2(line.startsWith(QStringLiteral("Barcode \"EAN-13\": invalid data: ")), qPrintable(line));
+    QVERIFY2(line.endsWith(
+                 QStringLiteral(" on 1,000 records, the first 5: \"R1\", \"R2\", \"R3\", \"R4\", \"R5\"")),
+             qPrintable(line));
 }
 
 void TstPrepare::sinkCanStop()
