@@ -8,6 +8,8 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace lbl::report {
@@ -19,6 +21,66 @@ constexpr qreal kEpsilonMm = 1e-6;
 // About 64 MB of symbols.
 constexpr qsizetype kMaxKeptSymbolRects = 2000000;
 constexpr qsizetype kMaxKeptSymbolsPerObject = 64;
+
+// libpng writes what is wrong with a damaged image to standard error itself, before the reader
+// gives up; its words belong in our message instead. Standard error goes to a temporary file while
+// the reader runs.
+class StandardErrorCaught
+{
+public:
+    StandardErrorCaught()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        if (m_file != nullptr) {
+            m_saved = ::dup(STDERR_FILENO);
+            if (m_saved >= 0 && ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
+                ::close(m_saved);
+                m_saved = -1;
+            }
+        }
+    }
+    ~StandardErrorCaught()
+    {
+        restore();
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+        }
+    }
+    StandardErrorCaught(const StandardErrorCaught&) = delete;
+    StandardErrorCaught& operator=(const StandardErrorCaught&) = delete;
+
+    /// What was written meanwhile, its lines joined by "; ".
+    QString text()
+    {
+        restore();
+        if (m_file == nullptr) {
+            return {};
+        }
+        std::rewind(m_file);
+        QByteArray bytes(4096, Qt::Uninitialized);
+        bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), m_file)));
+        QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& line : lines) {
+            line = line.trimmed();
+        }
+        return lines.join(QStringLiteral("; "));
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
 
 class Layout
 {
@@ -273,8 +335,10 @@ private:
             QBuffer buffer;
             buffer.setData(data);
             QImageReader reader(&buffer);
+            StandardErrorCaught said;
             const QSize declared = reader.size();
             QImage decoded = reader.read();
+            const QString libraryText = said.text();
             if (decoded.isNull() && !data.isEmpty()) {
                 // The reader refuses images over its allocation limit before decoding them.
                 const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
@@ -283,6 +347,9 @@ private:
                                      .arg(object.name)
                                      .arg(declared.width())
                                      .arg(declared.height()));
+                } else if (!libraryText.isEmpty()) {
+                    m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image (%2)")
+                                     .arg(object.name, libraryText));
                 } else {
                     m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image").arg(object.name));
                 }

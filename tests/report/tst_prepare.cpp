@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace lbl;
 using namespace lbl::report;
 
@@ -411,6 +414,11 @@ void TstPrepare::pictureErrors_data()
                "89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027"
                "309c9f0000000c49444154789c63f8ffff3f0005fe02fe0def46b80000000049454e44ae426082")
         << "Picture \"P\": the image of 100000 x 100000 pixels is too large";
+    QTest::newRow("PNG whose header fails its check")
+        << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010802000000ffffffff0000000c494"
+                               "44154789c63f8ffff3f"
+                               "0005fe02fe0def46b80000000049454e44ae426082")
+        << "Picture \"P\": not a PNG or JPEG image (libpng error: IHDR: CRC error)";
 }
 
 void TstPrepare::pictureErrors()
@@ -424,7 +432,17 @@ void TstPrepare::pictureErrors()
     report.pages[0].bands[0].objects.append({QStringLiteral("P"), QRectF(0, 0, 20, 20), picture});
     Run run(2);
     ErrorList errors;
+    // Whatever goes to standard error meanwhile lands in a file the test reads.
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(::dup2(caught.handle(), STDERR_FILENO) >= 0);
     const PreparedReport prepared = prepare(report, DataLinks{&run.link}, errors);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QCOMPARE(caught.readAll(), QByteArray());
     // Listed once, however many labels show the picture.
     QCOMPARE(errors.lines(), QStringList{error});
     QCOMPARE(prepared.pages.size(), 1);
