@@ -147,6 +147,7 @@ int runCase(const QString& name, const QString& path, int records, int datumLeng
     lbl::data::RecordSet cdsMain(QStringLiteral("cdsMain"));
     lbl::data::FieldDef def;
     def.name = QStringLiteral("NAME");
+    def.size = std::max(def.size, datumLength);
     cdsMain.addFieldDef(def);
     cdsMain.createDataSet();
     for (int i = 0; i < records; ++i) {
