@@ -140,7 +140,12 @@ void TstErrorList::manyLongErrorsStaySmall()
     QCOMPARE(errors.lines().size(), ErrorList::maxShownLines + 1);
     QCOMPARE(errors.lines().last(), QStringLiteral("and 2,900 more"));
     const double grownMb = peakRssMb() - before;
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory aside, so only a plain build measures the peak.
     QVERIFY2(grownMb < 40, qPrintable(QStringLiteral("peak grew by %1 MB").arg(grownMb)));
+#else
+    Q_UNUSED(grownMb);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TstErrorList)
