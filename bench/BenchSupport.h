@@ -23,11 +23,18 @@ public:
     void showEngineErrors(const QString&, const QStringList& errors) override
     {
         ++engineBoxes;
+        errorLines = std::max(errorLines, errors.size());
+        for (const QString& line : errors) {
+            longestLine = std::max(longestLine, line.size());
+        }
         note(errors.join('\n'));
     }
     Answer ask(const QString&, const QString&) override { return Answer::Cancel; }
 
     int engineBoxes = 0;
+    /// The most lines and the longest line one box showed.
+    qsizetype errorLines = 0;
+    qsizetype longestLine = 0;
     bool quiet = false;
 
 private:

@@ -44,10 +44,40 @@ const QByteArray pictureBomb = QByteArray::fromHex(
     "89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027309c9f0000000c49444154789c63f8ffff3f0005fe02"
     "fe0def46b80000000049454e44ae426082");
 
+// One element with `count` attributes, named as no template attribute is.
+QByteArray manyAttributes(const char* element, int count)
+{
+    QByteArray out = QByteArray("<") + element;
+    for (int i = 0; i < count; ++i) {
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    }
+    return out + "/>\n";
+}
+
+QByteArray unwrappedText(const QByteArray& content)
+{
+    return "<text name=\"T\" left=\"3\" top=\"3\" width=\"44\" height=\"5\" word-wrap=\"false\"><content>"
+           + content + "</content></text>\n";
+}
+
+QByteArray qrCodes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += "<barcode name=\"Q" + QByteArray::number(i)
+               + "\" left=\"1\" top=\"1\" width=\"10\" height=\"10\" symbology=\"qrcode\"><data>item "
+               + QByteArray::number(i) + "</data></barcode>\n";
+    }
+    return out;
+}
+
 struct Case
 {
     const char* name;
     std::function<QByteArray()> make;
+    int records = 20;
+    /// Characters of each record's NAME; 0 for "Label N".
+    int datumLength = 0;
 };
 
 const Case cases[] = {
@@ -96,20 +126,34 @@ const Case cases[] = {
                     "data-set=\"rptDBDataset1\" height=\"0.01\">")
                 + textObject("[rptDBDataset1.\"NAME\"]") + tail;
      }},
+    {"element of 100,000 attributes", [] { return head + manyAttributes("line", 100000) + tail; }},
+    {"unknown element of 70,000 attributes", [] { return head + manyAttributes("gadget", 70000) + tail; }},
+    {"unwrapped text of 1,000,000 characters",
+     [] { return head + unwrappedText(QByteArray("word ").repeated(200000)) + tail; }},
+    {"10,000 QR codes on one label", [] { return head + qrCodes(10000) + tail; }},
+    {"1,000 QR codes on one label", [] { return head + qrCodes(1000) + tail; }},
+    {"EAN-13 of letters on 65,535 records",
+     [] { return head + barcode("ean13", "[rptDBDataset1.\"NAME\"]") + tail; }, 65535},
+    {"Code 128 on 65,535 records",
+     [] { return head + barcode("code128", "[rptDBDataset1.\"NAME\"]") + tail; }, 65535},
+    {"EAN-13 of 20,000 letters on 3,000 records",
+     [] { return head + barcode("ean13", "[rptDBDataset1.\"NAME\"]") + tail; }, 3000, 20000},
 };
 
 // One process per case, so each peak is its own; the parent wrote the file.
-int runCase(const QString& name, const QString& path)
+int runCase(const QString& name, const QString& path, int records, int datumLength)
 {
     QTemporaryDir dir;
     lbl::data::RecordSet cdsMain(QStringLiteral("cdsMain"));
     lbl::data::FieldDef def;
     def.name = QStringLiteral("NAME");
+    def.size = std::max(def.size, datumLength);
     cdsMain.addFieldDef(def);
     cdsMain.createDataSet();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < records; ++i) {
         cdsMain.append();
-        cdsMain.setField(0, QStringLiteral("Label %1").arg(i + 1));
+        const QString label = QStringLiteral("Label %1").arg(i + 1);
+        cdsMain.setField(0, datumLength > 0 ? label.leftJustified(datumLength, QLatin1Char('x')) : label);
     }
     cdsMain.first();
     lbl::data::DataSource dsMain(&cdsMain);
@@ -144,10 +188,11 @@ int runCase(const QString& name, const QString& path)
     const double exportS = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const int exportBoxes = boxes.engineBoxes - loadBoxes - previewBoxes;
 
-    std::printf("%-40s %6.1f MB  load %6.3f s (%d)  preview %6.3f s (%d)  20 labels to PDF %6.3f s (%d)  "
-                "peak RSS %6.1f MB (%.1f before)\n",
+    std::printf("%-42s %6.1f MB  load %6.3f s (%d)  preview %6.3f s (%d)  %d labels to PDF %6.3f s (%d)  "
+                "peak RSS %6.1f MB (%.1f before)  error lines %lld, longest %lld\n",
                 qPrintable(name), static_cast<double>(QFile(path).size()) / 1e6, loadS, loadBoxes, previewS,
-                previewBoxes, exportS, exportBoxes, peakRssMb(), beforeMb);
+                previewBoxes, records, exportS, exportBoxes, peakRssMb(), beforeMb,
+                static_cast<long long>(boxes.errorLines), static_cast<long long>(boxes.longestLine));
     std::fflush(stdout);
     return 0;
 }
@@ -160,14 +205,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String("--case")) {
-        return runCase(arguments.at(2), arguments.at(3));
+    if (arguments.size() >= 6 && arguments.at(1) == QLatin1String("--case")) {
+        return runCase(arguments.at(2), arguments.at(3), arguments.at(4).toInt(), arguments.at(5).toInt());
     }
+    // A name picks the cases to run.
+    const QString only = arguments.size() >= 2 ? arguments.at(1) : QString();
     std::printf("Each case: seconds until the engine's box is up or the step is done, (boxes shown)\n");
     std::fflush(stdout);
     QTemporaryDir dir;
     int status = 0;
     for (const Case& hostile : cases) {
+        if (!QString::fromLatin1(hostile.name).contains(only)) {
+            continue;
+        }
         const QString path = dir.filePath(QStringLiteral("hostile.lbt"));
         {
             QFile file(path);
@@ -176,8 +226,10 @@ int main(int argc, char** argv)
             }
         }
         // The parent wrote the file, so its memory stays out of the child's peak.
-        status = std::max(status, lbl::bench::runEachInChild(
-                                      {{QStringLiteral("--case"), QString::fromLatin1(hostile.name), path}}));
+        status =
+            std::max(status, lbl::bench::runEachInChild(
+                                 {{QStringLiteral("--case"), QString::fromLatin1(hostile.name), path,
+                                   QString::number(hostile.records), QString::number(hostile.datumLength)}}));
     }
     return status;
 }

@@ -22,20 +22,43 @@ void RecordSet::addFieldDef(const FieldDef& def)
     if (def.name.isEmpty()) {
         throw DataError(m_name + QStringLiteral(": Field name missing"));
     }
-    if (fieldIndex(def.name)) {
+    const QString key = foldedName(def.name);
+    if (m_index.contains(key)) {
         throw DataError(QStringLiteral("Duplicate name '%1' in TFieldDefs").arg(def.name));
     }
+    m_index.insert(key, m_defs.size());
     m_defs.append(def);
+}
+
+// Names match as QString::compare without case does: code point by code point, simply folded.
+QString RecordSet::foldedName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            ++i;
+        }
+        const char32_t folded = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(folded)) {
+            out += QChar(QChar::highSurrogate(folded));
+            out += QChar(QChar::lowSurrogate(folded));
+        } else {
+            out += QChar(char16_t(folded));
+        }
+    }
+    return out;
 }
 
 std::optional<qsizetype> RecordSet::fieldIndex(const QString& name) const
 {
-    for (qsizetype k = 0; k < m_defs.size(); ++k) {
-        if (m_defs[k].name.compare(name, Qt::CaseInsensitive) == 0) {
-            return k;
-        }
+    const auto it = m_index.constFind(foldedName(name));
+    if (it == m_index.constEnd()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return *it;
 }
 
 void RecordSet::createDataSet()

@@ -1,6 +1,7 @@
 // In-memory record sets of text fields, and the data sources the report reads them through.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -79,7 +80,10 @@ private:
     void settlePending();
 
     QString m_name;
+    static QString foldedName(const QString& name);
+
     QVector<FieldDef> m_defs;
+    QHash<QString, qsizetype> m_index; ///< folded field name to its index in m_defs
     bool m_active = false;
     QVector<QString> m_values; ///< row-major, m_rows x fieldCount; null QString = unset
     qsizetype m_rows = 0;      ///< including a pending started record

@@ -8,6 +8,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -17,6 +19,8 @@ namespace {
 
 // A page dictionary Qt writes is a few hundred bytes; the box is well inside that.
 constexpr qsizetype pageDictionaryScan = 1024;
+// The largest page box viewers accept; a larger page is written in units of 2, 4, ... points.
+constexpr double maxPageUnits = 14400;
 
 struct Edit
 {
@@ -116,6 +120,10 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
 
     // Pages are written as they are finished, so file order is page order.
     QVector<Edit> edits;
+    qsizetype pages = 0;
+    // Objects added after the last one: a page in larger units starts its content with a scale.
+    QByteArray added;
+    QVector<qsizetype> addedAt;
     for (const auto& [offset, object] : byOffset) {
         const qsizetype scanEnd = std::min(xrefAt, offset + pageDictionaryScan);
         const qsizetype objEnd = find(data, offset, scanEnd, "endobj");
@@ -130,7 +138,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
         if (boxEnd < 0) {
             continue;
         }
-        if (edits.size() >= pagesMm.size()) {
+        if (pages >= pagesMm.size()) {
             error = QStringLiteral("more pages than were painted");
             return false;
         }
@@ -143,19 +151,53 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
             return false;
         }
         const double topPt = values.at(3).toDouble();
-        const QSizeF exact(report::mmToPoints(pagesMm.at(edits.size()).width()),
-                           report::mmToPoints(pagesMm.at(edits.size()).height()));
+        const QSizeF exact(report::mmToPoints(pagesMm.at(pages).width()),
+                           report::mmToPoints(pagesMm.at(pages).height()));
+        ++pages;
+        const double largest = std::max({exact.width(), std::abs(topPt), std::abs(topPt - exact.height())});
+        int unit = 1;
+        while (largest / unit > maxPageUnits) {
+            unit *= 2;
+        }
+        if (unit > 1) {
+            const qsizetype contents = find(data, offset, dictEnd, "/Contents ");
+            const qsizetype contentsEnd = contents < 0 ? -1 : find(data, contents, dictEnd, " R");
+            if (contentsEnd < 0) {
+                error = QStringLiteral("a page without its contents");
+                return false;
+            }
+            const QByteArray reference(reinterpret_cast<const char*>(data) + contents + 10,
+                                       contentsEnd + 2 - contents - 10);
+            const QByteArray scale = number(1.0 / unit) + " 0 0 " + number(1.0 / unit) + " 0 0 cm\n";
+            addedAt.append(added.size());
+            const qsizetype objectNumber = offsets.size() + addedAt.size() - 1;
+            added += QByteArray::number(objectNumber) + " 0 obj\n<<\n/Length "
+                     + QByteArray::number(scale.size()) + "\n>>\nstream\n" + scale + "endstream\nendobj\n";
+            Edit contentsEdit;
+            contentsEdit.offset = contents;
+            contentsEdit.length = contentsEnd + 2 - contents;
+            contentsEdit.text = "/Contents [" + QByteArray::number(objectNumber) + " 0 R " + reference + ']';
+            edits.append(contentsEdit);
+        }
         Edit edit;
         edit.offset = box;
         edit.length = boxEnd + 1 - box;
-        edit.text = "/MediaBox [0 " + number(topPt - exact.height()) + ' ' + number(exact.width()) + ' '
-                    + number(topPt) + ']';
+        edit.text = "/MediaBox [0 " + number((topPt - exact.height()) / unit) + ' '
+                    + number(exact.width() / unit) + ' ' + number(topPt / unit) + ']';
+        if (unit > 1) {
+            edit.text += " /UserUnit " + QByteArray::number(unit);
+        }
         edits.append(edit);
     }
-    if (edits.size() != pagesMm.size()) {
-        error = QStringLiteral("%1 pages in the file, %2 painted").arg(edits.size()).arg(pagesMm.size());
+    if (pages != pagesMm.size()) {
+        error = QStringLiteral("%1 pages in the file, %2 painted").arg(pages).arg(pagesMm.size());
         return false;
     }
+    // User units came with PDF 1.6.
+    if (!added.isEmpty() && size > 8 && std::memcmp(data, "%PDF-1.", 7) == 0 && data[7] < '6') {
+        edits.append({0, 8, QByteArray("%PDF-1.6")});
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
 
     const auto shiftAt = [&edits](qsizetype offset) {
         qsizetype shift = 0;
@@ -197,11 +239,15 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
         }
         copied = edit.offset + edit.length;
     }
-    if (!copyTo(xrefAt)) {
+    if (!copyTo(xrefAt) || target.write(added) != added.size()) {
         error = target.errorString();
         return false;
     }
-    QByteArray xref = "xref\n0 " + QByteArray::number(offsets.size()) + '\n';
+    const qsizetype addedStart = xrefAt + shiftAt(xrefAt);
+    for (const qsizetype at : addedAt) {
+        newOffsets.append(addedStart + at);
+    }
+    QByteArray xref = "xref\n0 " + QByteArray::number(newOffsets.size()) + '\n';
     for (qsizetype i = 0; i < newOffsets.size(); ++i) {
         xref += i == 0 || newOffsets.at(i) < 0
                     ? QByteArray("0000000000 65535 f \n")
@@ -213,8 +259,21 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
         error = QStringLiteral("no trailer after the cross-reference table");
         return false;
     }
-    xref += QByteArray(reinterpret_cast<const char*>(data) + trailer, startxref - trailer);
-    xref += "startxref\n" + QByteArray::number(xrefAt + shiftAt(xrefAt)) + "\n%%EOF\n";
+    QByteArray trailerText(reinterpret_cast<const char*>(data) + trailer, startxref - trailer);
+    if (!addedAt.isEmpty()) {
+        const qsizetype sizeAt = trailerText.indexOf("/Size ");
+        qsizetype sizeEnd = sizeAt < 0 ? -1 : sizeAt + 6;
+        while (sizeEnd >= 0 && sizeEnd < trailerText.size() && std::isdigit(uchar(trailerText.at(sizeEnd)))) {
+            ++sizeEnd;
+        }
+        if (sizeAt < 0) {
+            error = QStringLiteral("no object count in the trailer");
+            return false;
+        }
+        trailerText.replace(sizeAt, sizeEnd - sizeAt, "/Size " + QByteArray::number(newOffsets.size()));
+    }
+    xref += trailerText;
+    xref += "startxref\n" + QByteArray::number(addedStart + added.size()) + "\n%%EOF\n";
     if (target.write(xref) != xref.size()) {
         error = target.errorString();
         return false;

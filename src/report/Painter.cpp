@@ -2,6 +2,7 @@
 #include "report/Painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -50,6 +51,37 @@ QFont fontFor(const FontStyle& style, const Scale& s, const QPaintDevice* device
     return font;
 }
 
+// Without word wrap each line is laid out whole, however little of it the box shows; only what can
+// show is handed on. No glyph that shows is narrower than a twentieth of the font's height.
+QString visiblePart(const TextObject& text, const QRectF& box, const QFontMetricsF& metrics)
+{
+    const qreal height = std::max(metrics.height(), 0.01);
+    const auto maxChars = qsizetype(std::min(std::ceil(box.width() / height * 20), 1e6)) + 2;
+    if (text.text.size() <= maxChars) {
+        return text.text;
+    }
+    const auto maxLines =
+        qsizetype(std::min(std::ceil(box.height() / std::max(metrics.lineSpacing(), 0.01)), 1e6)) + 2;
+    QStringList lines = text.text.split(QLatin1Char('\n'));
+    if (lines.size() > maxLines) {
+        const qsizetype extra = lines.size() - maxLines;
+        const qsizetype first = text.vAlign == VAlign::Top      ? 0
+                                : text.vAlign == VAlign::Bottom ? extra
+                                                                : extra / 2;
+        lines = lines.mid(first, maxLines);
+    }
+    for (QString& line : lines) {
+        if (line.size() > maxChars) {
+            const qsizetype extra = line.size() - maxChars;
+            const qsizetype first = text.hAlign == HAlign::Left    ? 0
+                                    : text.hAlign == HAlign::Right ? extra
+                                                                   : extra / 2;
+            line = line.mid(first, maxChars);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void paintText(QPainter& painter, const TextObject& text, const QRectF& box, const Scale& s)
 {
     if (!text.text.isEmpty()) {
@@ -83,7 +115,10 @@ void paintText(QPainter& painter, const TextObject& text, const QRectF& box, con
         painter.setClipRect(box, Qt::IntersectClip);
         painter.setFont(fontFor(text.font, s, painter.device()));
         painter.setPen(text.font.color);
-        painter.drawText(box, flags, text.text);
+        painter.drawText(box, flags,
+                         text.wordWrap
+                             ? text.text
+                             : visiblePart(text, box, QFontMetricsF(painter.font(), painter.device())));
         painter.restore();
     }
     const Frame& f = text.frame;

@@ -4,9 +4,12 @@
 #include "report/Expression.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace lbl::report {
@@ -15,6 +18,69 @@ namespace {
 
 // Tolerance for lengths that add up from decimal millimetres.
 constexpr qreal kEpsilonMm = 1e-6;
+// About 64 MB of symbols.
+constexpr qsizetype kMaxKeptSymbolRects = 2000000;
+constexpr qsizetype kMaxKeptSymbolsPerObject = 64;
+
+// libpng writes what is wrong with a damaged image to standard error itself, before the reader
+// gives up; its words belong in our message instead. Standard error goes to a temporary file while
+// the reader runs.
+class StandardErrorCaught
+{
+public:
+    StandardErrorCaught()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        if (m_file != nullptr) {
+            m_saved = ::dup(STDERR_FILENO);
+            if (m_saved >= 0 && ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
+                ::close(m_saved);
+                m_saved = -1;
+            }
+        }
+    }
+    ~StandardErrorCaught()
+    {
+        restore();
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+        }
+    }
+    StandardErrorCaught(const StandardErrorCaught&) = delete;
+    StandardErrorCaught& operator=(const StandardErrorCaught&) = delete;
+
+    /// What was written meanwhile, its lines joined by "; ".
+    QString text()
+    {
+        restore();
+        if (m_file == nullptr) {
+            return {};
+        }
+        std::rewind(m_file);
+        QByteArray bytes(4096, Qt::Uninitialized);
+        bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), m_file)));
+        QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& line : lines) {
+            line = line.trimmed();
+        }
+        return lines.join(QStringLiteral("; "));
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
 
 class Layout
 {
@@ -223,9 +289,9 @@ private:
                 text->text = expression(object, text->text).evaluate(m_context, m_errors);
             } else if (auto* barcode = std::get_if<BarcodeObject>(&item.content)) {
                 barcode->data = expression(object, barcode->data).evaluate(m_context, m_errors);
-                item.symbol = encodeBarcode(barcode->style, barcode->data);
+                item.symbol = symbol(object, barcode->style, barcode->data);
                 if (!item.symbol.isValid()) {
-                    m_errors.add(item.symbol.error);
+                    m_errors.addOnRecord(item.symbol.error, barcode->data);
                 }
             } else if (const auto* picture = std::get_if<PictureObject>(&item.content)) {
                 item.image = image(object, picture->imageData);
@@ -243,6 +309,25 @@ private:
         return it->second;
     }
 
+    // A label repeats most of its symbols on every record, and a 2D symbol costs far more to encode
+    // than to draw. An object whose data changes with every record keeps only its first symbols, and
+    // all kept symbols are bounded by their rectangles.
+    BarcodeSymbol symbol(const ReportObject& object, const BarcodeStyle& style, const QString& data)
+    {
+        QHash<QString, BarcodeSymbol>& known = m_symbols[&object];
+        const auto it = known.constFind(data);
+        if (it != known.constEnd()) {
+            return *it;
+        }
+        BarcodeSymbol encoded = encodeBarcode(style, data);
+        const qsizetype rects = encoded.rects.size() + 1;
+        if (known.size() < kMaxKeptSymbolsPerObject && m_symbolRects + rects <= kMaxKeptSymbolRects) {
+            m_symbolRects += rects;
+            known.insert(data, encoded);
+        }
+        return encoded;
+    }
+
     QImage image(const ReportObject& object, const QByteArray& data)
     {
         auto it = m_images.find(&object);
@@ -250,8 +335,10 @@ private:
             QBuffer buffer;
             buffer.setData(data);
             QImageReader reader(&buffer);
+            StandardErrorCaught said;
             const QSize declared = reader.size();
             QImage decoded = reader.read();
+            const QString libraryText = said.text();
             if (decoded.isNull() && !data.isEmpty()) {
                 // The reader refuses images over its allocation limit before decoding them.
                 const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
@@ -260,6 +347,9 @@ private:
                                      .arg(object.name)
                                      .arg(declared.width())
                                      .arg(declared.height()));
+                } else if (!libraryText.isEmpty()) {
+                    m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image (%2)")
+                                     .arg(object.name, libraryText));
                 } else {
                     m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image").arg(object.name));
                 }
@@ -299,6 +389,8 @@ private:
 
     std::unordered_map<const ReportObject*, Expression> m_expressions;
     std::unordered_map<const ReportObject*, QImage> m_images;
+    std::unordered_map<const ReportObject*, QHash<QString, BarcodeSymbol>> m_symbols;
+    qsizetype m_symbolRects = 0;
 };
 
 } // namespace

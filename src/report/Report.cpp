@@ -13,18 +13,157 @@ TemplateError::TemplateError(const QString& message, QString fileName)
 {
 }
 
+namespace {
+
+// Cuts `text` to `length` characters without splitting a surrogate pair.
+QString cut(const QString& text, qsizetype length)
+{
+    if (text.size() <= length) {
+        return text;
+    }
+    if (text.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    return text.left(length) + QChar(0x2026);
+}
+
+// A line long enough to drown the box in one record's datum is cut and says how long it was.
+QString readable(const QString& line)
+{
+    if (line.size() <= ErrorList::maxLineLength) {
+        return line;
+    }
+    return QStringLiteral("%1 (%L2 characters)").arg(cut(line, ErrorList::maxLineLength)).arg(line.size());
+}
+
+// Enough of a datum to tell records apart.
+constexpr qsizetype kShownDatumLength = 40;
+
+// Lines are told apart by two hashes of the whole text, so a repeat is found in constant time and a
+// long line is never kept whole.
+std::pair<size_t, size_t> keyOf(const QString& line)
+{
+    return {qHash(line, size_t(0x5bd1e995U)), qHash(line, size_t(0x9e3779b9U))};
+}
+
+} // namespace
+
+void ErrorList::insert(const Key& key, const QString& line, const QString& kind, const QString& datum)
+{
+    const auto found = kind.isEmpty() ? m_kinds.constEnd() : m_kinds.constFind(kind);
+    if (found != m_kinds.constEnd()) {
+        ++m_entries[*found].records;
+    }
+    if (m_seen.contains(key)) {
+        return;
+    }
+    m_seen.insert(key);
+    if (found != m_kinds.constEnd()) {
+        Entry& entry = m_entries[*found];
+        if (++entry.distinct <= listedPerKind) {
+            entry.lines.append(line);
+            entry.keys.append(key);
+            entry.data.append(datum);
+        }
+        return;
+    }
+    if (m_entries.size() >= maxShownLines) {
+        ++m_unshown;
+        return;
+    }
+    Entry entry;
+    entry.kind = kind;
+    entry.lines.append(line);
+    entry.keys.append(key);
+    entry.data.append(datum);
+    entry.records = 1;
+    entry.distinct = 1;
+    if (!kind.isEmpty()) {
+        m_kinds.insert(kind, m_entries.size());
+    }
+    m_entries.append(entry);
+}
+
 void ErrorList::add(const QString& line)
 {
-    if (!m_lines.contains(line)) {
-        m_lines.append(line);
+    insert(keyOf(line), readable(line), QString(), QString());
+}
+
+void ErrorList::addOnRecord(const QString& line, const QString& datum)
+{
+    const QString quoted = QLatin1Char('"') + datum + QLatin1Char('"');
+    const qsizetype at = line.indexOf(quoted);
+    if (at < 0) {
+        add(line);
+        return;
     }
+    const bool blankBefore = at > 0 && line.at(at - 1) == QLatin1Char(' ');
+    QString kind = line;
+    kind.remove(blankBefore ? at - 1 : at, quoted.size() + (blankBefore ? 1 : 0));
+    insert(keyOf(line), readable(line), readable(kind),
+           QLatin1Char('"') + cut(datum, kShownDatumLength) + QLatin1Char('"'));
 }
 
 void ErrorList::append(const ErrorList& other)
 {
-    for (const QString& line : other.lines()) {
-        add(line);
+    for (const Entry& entry : other.m_entries) {
+        for (qsizetype i = 0; i < entry.lines.size(); ++i) {
+            insert(entry.keys.at(i), entry.lines.at(i), entry.kind, entry.data.at(i));
+        }
+        // Lines past the listed ones are known only by their count.
+        if (!entry.kind.isEmpty() && entry.distinct > entry.lines.size()) {
+            const auto found = m_kinds.constFind(entry.kind);
+            if (found != m_kinds.constEnd()) {
+                Entry& mine = m_entries[*found];
+                mine.records += entry.records - entry.lines.size();
+                mine.distinct += entry.distinct - entry.lines.size();
+            } else {
+                m_unshown += entry.distinct - entry.lines.size();
+            }
+        }
     }
+    m_unshown += other.m_unshown;
+    m_seen.unite(other.m_seen);
+}
+
+void ErrorList::clear()
+{
+    m_entries.clear();
+    m_kinds.clear();
+    m_seen.clear();
+    m_unshown = 0;
+}
+
+QStringList ErrorList::lines() const
+{
+    QStringList out;
+    qsizetype more = m_unshown;
+    for (const Entry& entry : m_entries) {
+        if (entry.distinct > listedPerKind) {
+            const QString summary = QStringLiteral("%1 on %L2 records, the first %3: %4")
+                                        .arg(entry.kind)
+                                        .arg(entry.records)
+                                        .arg(entry.data.size())
+                                        .arg(entry.data.join(QStringLiteral(", ")));
+            if (out.size() < maxShownLines) {
+                out.append(summary);
+            } else {
+                more += entry.distinct;
+            }
+            continue;
+        }
+        for (const QString& line : entry.lines) {
+            if (out.size() < maxShownLines) {
+                out.append(line);
+            } else {
+                ++more;
+            }
+        }
+    }
+    if (more > 0) {
+        out.append(QStringLiteral("and %L1 more").arg(more));
+    }
+    return out;
 }
 
 QSizeF paperSizeMm(PaperSize size)

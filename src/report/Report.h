@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 
 namespace lbl::report {
@@ -34,16 +37,46 @@ private:
 class ErrorList
 {
 public:
+    /// Most lines lines() hands out; the rest are counted in a last line "and N more".
+    static constexpr qsizetype maxShownLines = 100;
+    /// Longest line kept, in characters; a longer one is cut and says how long it was.
+    static constexpr qsizetype maxLineLength = 300;
+    /// Lines of one kind listed one by one; past that, the kind is summarised in one line.
+    static constexpr qsizetype listedPerKind = 5;
+
     /// Adds `line` unless it is already listed.
     void add(const QString& line);
+    /// Adds `line`, an error about one record's `datum`, which the line quotes ("…"). Lines that
+    /// are the same but for their datum are one kind: past listedPerKind of them they are shown as
+    /// one line "<line without the datum> on N records, the first 5: "a", "b", …".
+    void addOnRecord(const QString& line, const QString& datum);
     void append(const ErrorList& other);
-    void clear() { m_lines.clear(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
-    qsizetype size() const { return m_lines.size(); }
-    const QStringList& lines() const { return m_lines; }
+    void clear();
+    bool isEmpty() const { return m_seen.isEmpty(); }
+    /// Distinct lines added, summarised or not.
+    qsizetype size() const { return m_seen.size(); }
+    /// What the error box shows: at most maxShownLines lines, then "and N more" when there are more.
+    QStringList lines() const;
 
 private:
-    QStringList m_lines;
+    using Key = std::pair<size_t, size_t>;
+
+    struct Entry
+    {
+        QString kind;          ///< empty for a line of its own
+        QStringList lines;     ///< the first listedPerKind lines, cut
+        QVector<Key> keys;     ///< theirs
+        QStringList data;      ///< their data, cut and quoted, for the summary
+        qsizetype records = 0; ///< lines added of this kind, repeats included
+        qsizetype distinct = 0;
+    };
+
+    void insert(const Key& key, const QString& line, const QString& kind, const QString& datum);
+
+    QVector<Entry> m_entries;
+    QHash<QString, qsizetype> m_kinds; ///< kind to its index in m_entries
+    QSet<Key> m_seen;
+    qsizetype m_unshown = 0; ///< distinct lines that came when the list was full
 };
 
 enum class PaperSize { Custom, A4, A5, A6, Letter };

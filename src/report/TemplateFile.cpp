@@ -1,9 +1,11 @@
 // Template files: XML writing and a forgiving reader that lists what it cannot understand.
 #include "report/TemplateFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,7 +26,10 @@ constexpr int kMaxCopies = 9999;
 // gigabytes to load, prepare and paint.
 constexpr qsizetype kMaxPages = 1000;
 constexpr qsizetype kMaxBands = 1000;
-constexpr qsizetype kMaxObjects = 10000;
+constexpr qsizetype kMaxObjects = 1000;
+// Elements here have fewer than twenty; the XML reader compares each attribute with every earlier one
+// of its element, so the cap keeps reading linear in the file's size.
+constexpr qsizetype kMaxAttributes = 100;
 // Room for a few embedded photographs; anything larger is not a label template.
 constexpr qint64 kBytesPerMb = qint64(1024) * 1024;
 constexpr qint64 kMaxFileBytes = 64 * kBytesPerMb;
@@ -106,6 +111,192 @@ QString shown(const QString& text)
         out.replace(QChar(char16_t(*c)), QChar::ReplacementCharacter);
     }
     return out;
+}
+
+// Finds the first element with more than kMaxAttributes attributes by counting quoted values in start
+// tags, passing over comments, CDATA sections, processing instructions and the document type.
+class AttributeCounter
+{
+public:
+    /// False once an element with too many attributes has been seen.
+    bool feed(char16_t c)
+    {
+        if (c == u'\n') {
+            ++m_line;
+        }
+        switch (m_state) {
+        case State::Text:
+            if (c == u'<') {
+                m_state = State::Open;
+            }
+            break;
+        case State::Open:
+            if (c == u'!') {
+                m_state = State::Markup;
+                m_markup.clear();
+            } else if (c == u'?') {
+                enter(State::Instruction);
+            } else {
+                m_state = State::Tag;
+                m_tagLine = m_line;
+                m_element.clear();
+                m_element += c;
+                m_inName = c != u'/';
+                m_attributes = 0;
+                m_quote = 0;
+            }
+            break;
+        case State::Markup:
+            m_markup += c;
+            if (m_markup == QLatin1String("--")) {
+                enter(State::Comment);
+            } else if (m_markup == QLatin1String("[CDATA[")) {
+                enter(State::CData);
+            } else if (!QLatin1String("--").startsWith(m_markup)
+                       && !QLatin1String("[CDATA[").startsWith(m_markup)) {
+                m_state = State::Doctype;
+                m_inDoctype = true;
+                m_depth = 0;
+                m_quote = 0;
+                doctype(c);
+            }
+            break;
+        case State::Comment:
+            if (c == u'>' && m_prev == u'-' && m_prev2 == u'-') {
+                m_state = m_inDoctype ? State::Doctype : State::Text;
+            }
+            break;
+        case State::CData:
+            if (c == u'>' && m_prev == u']' && m_prev2 == u']') {
+                m_state = State::Text;
+            }
+            break;
+        case State::Instruction:
+            if (c == u'>' && m_prev == u'?') {
+                m_state = m_inDoctype ? State::Doctype : State::Text;
+            }
+            break;
+        case State::Doctype:
+            doctype(c);
+            break;
+        case State::Tag:
+            if (m_quote != 0) {
+                if (c == m_quote) {
+                    m_quote = 0;
+                }
+            } else if (c == u'"' || c == u'\'') {
+                m_quote = c;
+                if (++m_attributes > kMaxAttributes) {
+                    return false;
+                }
+            } else if (c == u'>') {
+                m_state = State::Text;
+            } else if (m_inName && (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'/')) {
+                m_inName = false;
+            } else if (m_inName && m_element.size() < 64) {
+                m_element += c;
+            }
+            break;
+        }
+        m_prev3 = m_prev2;
+        m_prev2 = m_prev;
+        m_prev = c;
+        return true;
+    }
+
+    /// Where the last start tag began.
+    qsizetype line() const { return m_tagLine; }
+    const QString& element() const { return m_element; }
+
+private:
+    enum class State { Text, Open, Markup, Comment, CData, Instruction, Doctype, Tag };
+
+    void enter(State state)
+    {
+        m_state = state;
+        // The opening characters must not count towards the closing ones.
+        m_prev = m_prev2 = m_prev3 = 0;
+    }
+
+    void doctype(char16_t c)
+    {
+        if (m_quote != 0) {
+            if (c == m_quote) {
+                m_quote = 0;
+            }
+        } else if (c == u'-' && m_prev == u'-' && m_prev2 == u'!' && m_prev3 == u'<') {
+            enter(State::Comment);
+            m_prev = u'\0';
+        } else if (c == u'?' && m_prev == u'<') {
+            enter(State::Instruction);
+        } else if (c == u'"' || c == u'\'') {
+            m_quote = c;
+        } else if (c == u'[') {
+            ++m_depth;
+        } else if (c == u']') {
+            --m_depth;
+        } else if (c == u'>' && m_depth <= 0) {
+            m_state = State::Text;
+            m_inDoctype = false;
+        }
+    }
+
+    State m_state = State::Text;
+    bool m_inDoctype = false;
+    int m_depth = 0;
+    char16_t m_quote = 0;
+    char16_t m_prev = 0;
+    char16_t m_prev2 = 0;
+    char16_t m_prev3 = 0;
+    QString m_markup;
+    QString m_element;
+    bool m_inName = false;
+    qsizetype m_attributes = 0;
+    qsizetype m_line = 1;
+    qsizetype m_tagLine = 1;
+};
+
+// Reads the device from its current position to its end; its position afterwards is undefined. The
+// delimiters of XML are ASCII and never part of a multi-byte character of an ASCII-compatible
+// encoding, so only UTF-16 and UTF-32 are decoded.
+std::optional<QString> crowdedElement(QIODevice& device)
+{
+    AttributeCounter counter;
+    constexpr qint64 kChunkBytes = qint64(64) * 1024;
+    const QByteArray start = device.peek(4);
+    const auto encoding = QStringConverter::encodingForData(start, u'<');
+    const bool wide = encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1
+                      && *encoding != QStringConverter::System;
+    QStringDecoder decoder(wide ? *encoding : QStringConverter::Latin1);
+    while (true) {
+        const QByteArray chunk = device.read(kChunkBytes);
+        if (chunk.isEmpty()) {
+            return std::nullopt;
+        }
+        bool ok = true;
+        if (wide) {
+            const QString text = decoder(chunk);
+            for (const QChar c : text) {
+                if (!counter.feed(c.unicode())) {
+                    ok = false;
+                    break;
+                }
+            }
+        } else {
+            for (const char c : chunk) {
+                if (!counter.feed(char16_t(uchar(c)))) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (!ok) {
+            return QStringLiteral("line %1: element <%2> has more than %3 attributes; the file is not read")
+                .arg(counter.line())
+                .arg(counter.element())
+                .arg(kMaxAttributes);
+        }
+    }
 }
 
 class Writer
@@ -319,7 +510,14 @@ public:
 
     void read(Report& report)
     {
-        if (!m_xml.readNextStartElement()) {
+        // Read token by token up to the root, as readNextStartElement() would pass over the document
+        // type and the entities it declares.
+        while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+            if (m_xml.tokenType() == QXmlStreamReader::DTD) {
+                externalEntities();
+            }
+        }
+        if (!m_xml.isStartElement()) {
             xmlError();
             return;
         }
@@ -393,6 +591,19 @@ private:
     {
         if (m_xml.hasError()) {
             problem(m_xml.errorString());
+        }
+    }
+
+    // Entities from outside the file are never fetched; what they would have said is missing.
+    void externalEntities()
+    {
+        for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations()) {
+            if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty()) {
+                problem(QStringLiteral("the external entity \"%1\" (\"%2\") is not read")
+                            .arg(entity.name().toString(),
+                                 (entity.systemId().isEmpty() ? entity.publicId() : entity.systemId())
+                                     .toString()));
+            }
         }
     }
 
@@ -543,7 +754,10 @@ private:
         band.topMm = lengthAttr(QStringLiteral("top"), band.topMm);
         band.heightMm = sizeAttr(QStringLiteral("height"), band.heightMm);
         while (m_xml.readNextStartElement()) {
-            if (!withinCap(m_objectCount, kMaxObjects, "objects")) {
+            if (++m_objectCount > kMaxObjects) {
+                m_xml.raiseError(QStringLiteral("the template holds more than %1 objects, more than a label "
+                                                "can hold; the rest is not read")
+                                     .arg(kMaxObjects));
                 return;
             }
             ReportObject object;
@@ -574,7 +788,9 @@ private:
             } else if (name == QLatin1String("picture")) {
                 PictureObject picture;
                 picture.keepAspect = boolAttr(QStringLiteral("keep-aspect"), picture.keepAspect);
-                const QByteArray base64 = m_xml.readElementText().toLatin1();
+                QByteArray base64 = m_xml.readElementText().toLatin1();
+                // Base64 tools wrap lines at 76 characters, and the element may be indented.
+                base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
                 auto decoded = QByteArray::fromBase64Encoding(
                     base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
                 if (decoded) {
@@ -689,6 +905,13 @@ QByteArray templateToXml(const Report& report)
 void templateFromXml(const QByteArray& xml, Report& report, ErrorList& errors, const QString& sourceName)
 {
     report.clear();
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    if (const auto crowded = crowdedElement(buffer)) {
+        errors.add(QStringLiteral("%1: %2").arg(sourceName, *crowded));
+        return;
+    }
     Reader(xml, errors, sourceName).read(report);
 }
 
@@ -697,6 +920,14 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
     clear();
     if (path.isEmpty()) {
         return;
+    }
+    // A pipe blocks on opening and a device never ends: only a regular file can be a template.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        throw TemplateError(
+            QStringLiteral("Cannot open file \"%1\". It is a folder, device or pipe, not a template file.")
+                .arg(path),
+            path);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -711,6 +942,11 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
                        .arg(source)
                        .arg(double(file.size()) / double(kBytesPerMb), 0, 'f', 1)
                        .arg(kMaxFileBytes / kBytesPerMb));
+        return;
+    }
+    const auto crowded = crowdedElement(file);
+    if (crowded || !file.seek(0)) {
+        errors.add(QStringLiteral("%1: %2").arg(source, crowded ? *crowded : file.errorString()));
         return;
     }
     Reader(&file, errors, source).read(*this);

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <SimpleIni.h>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -97,6 +100,61 @@ constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 QByteArray withoutBom(const QByteArray& data)
 {
     return data.startsWith(kUtf8Bom) ? data.mid(kUtf8Bom.size()) : data;
+}
+
+// How the file is kept on disk. The lines are read and edited as UTF-8 and written back as found.
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Gb18030 };
+
+struct Text
+{
+    QByteArray utf8;
+    Encoding encoding = Encoding::Utf8;
+};
+
+constexpr QByteArrayView kUtf16LEBom("\xFF\xFE");
+constexpr QByteArrayView kUtf16BEBom("\xFE\xFF");
+constexpr const char* kGb18030 = "GB18030";
+
+QByteArray encoded(const QByteArray& utf8, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        break;
+    case Encoding::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE,
+                              QStringConverter::Flag::WriteBom)(QString::fromUtf8(utf8));
+    case Encoding::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE,
+                              QStringConverter::Flag::WriteBom)(QString::fromUtf8(utf8));
+    case Encoding::Gb18030:
+        return QStringEncoder(kGb18030)(QString::fromUtf8(utf8));
+    }
+    return utf8;
+}
+
+// Editors on Windows save "Unicode" as UTF-16 with a byte-order mark, and a Chinese system's legacy
+// code page is GB18030 (a superset of GBK). Bytes that are UTF-8, or that would not come back the
+// same from GB18030, are taken as they are, so a write keeps every byte it does not change.
+Text decoded(const QByteArray& raw)
+{
+    if (raw.startsWith(kUtf16LEBom) || raw.startsWith(kUtf16BEBom)) {
+        const bool little = raw.startsWith(kUtf16LEBom);
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return {QString(decoder(raw)).toUtf8(), little ? Encoding::Utf16LE : Encoding::Utf16BE};
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString asUtf8 = utf8(raw);
+    if (!utf8.hasError()) {
+        return {raw, Encoding::Utf8};
+    }
+    QStringDecoder gb(kGb18030);
+    if (gb.isValid()) {
+        const QByteArray text = QString(gb(raw)).toUtf8();
+        if (!gb.hasError() && encoded(text, Encoding::Gb18030) == raw) {
+            return {text, Encoding::Gb18030};
+        }
+    }
+    return {raw, Encoding::Utf8};
 }
 
 QList<QByteArray> splitLines(const QByteArray& data)
@@ -226,18 +284,21 @@ QString readValue(const QString& filePath, const QString& section, const QString
     if (!file.open(QIODevice::ReadOnly)) {
         return defaultValue;
     }
-    const QByteArray data = asEditedLines(file.readAll());
+    const QByteArray data = asEditedLines(decoded(file.readAll()).utf8);
     file.close();
 
-    CSimpleIniA ini(/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false);
+    // Every value is kept, so the first one of a key repeated in its section, or in a section that
+    // appears twice, can be chosen: that is the one the profile-string service reads.
+    CSimpleIniA ini(/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false);
     if (ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
         return defaultValue;
     }
-    const char* value = ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
-    if (value == nullptr) {
+    CSimpleIniA::TNamesDepend values;
+    if (!ini.GetAllValues(section.toUtf8().constData(), key.toUtf8().constData(), values) || values.empty()) {
         return defaultValue;
     }
-    return cutToLimit(unquoted(QString::fromUtf8(value)));
+    const auto first = std::min_element(values.begin(), values.end(), CSimpleIniA::Entry::LoadOrder());
+    return cutToLimit(unquoted(QString::fromUtf8(first->pItem)));
 }
 
 void writeValue(const QString& filePath, const QString& section, const QString& key, const QString& value)
@@ -252,20 +313,20 @@ void writeValue(const QString& filePath, const QString& section, const QString& 
         throw SettingsError(shownPath);
     }
 
-    QByteArray original;
+    Text original;
     if (info.exists()) {
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly)) {
             throw SettingsError(shownPath);
         }
-        original = file.readAll();
+        original = decoded(file.readAll());
     }
 
     QSaveFile out(filePath);
     if (!out.open(QIODevice::WriteOnly)) {
         throw SettingsError(shownPath);
     }
-    const QByteArray data = edited(original, section, key, value);
+    const QByteArray data = encoded(edited(original.utf8, section, key, value), original.encoding);
     if (out.write(data) != data.size() || !out.commit()) {
         throw SettingsError(shownPath);
     }

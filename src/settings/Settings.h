@@ -27,14 +27,16 @@ inline constexpr qsizetype maxValueLength = 2047;
 /// Reads `key` in `section` of the INI file at `filePath`; section and key are matched without
 /// regard to case. Surrounding blanks and one enclosing pair of double or single quotes are removed,
 /// and the value is cut to maxValueLength characters. A missing file, section or key gives
-/// `defaultValue`. Never throws.
+/// `defaultValue`. Of a key given twice, in its section or in a section given twice, the first is
+/// read. The file may be UTF-8 (with or without a byte-order mark), UTF-16 with a byte-order mark, or
+/// GB18030 where its bytes are not UTF-8. Never throws.
 QString readValue(const QString& filePath, const QString& section, const QString& key,
                   const QString& defaultValue);
 
 /// Writes `value` under `key` in `section`, creating file, section and key as needed. Only the key's
-/// line changes; every other byte of the file is kept. The file is replaced atomically, so a failed
-/// write leaves the old file whole. Throws SettingsError when the file cannot be written, and
-/// std::invalid_argument when section, key or value holds a line break.
+/// line changes; every other byte of the file is kept, in the file's encoding (a new file is UTF-8). The file
+/// is replaced atomically, so a failed write leaves the old file whole. Throws SettingsError when the file
+/// cannot be written, and std::invalid_argument when section, key or value holds a line break.
 void writeValue(const QString& filePath, const QString& section, const QString& key, const QString& value);
 
 } // namespace lbl::settings

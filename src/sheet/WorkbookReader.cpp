@@ -36,6 +36,7 @@ constexpr quint16 RecRk = 0x027E;
 constexpr quint16 RecFormat = 0x041E;
 constexpr quint16 RecShrFmla = 0x04BC;
 constexpr quint16 RecBof = 0x0809;
+constexpr quint16 BofGlobals = 0x0005; ///< the substream type a BOF gives the workbook's globals
 
 constexpr size_t MaxSheets = 65536;
 
@@ -107,6 +108,8 @@ const char* codecName(quint16 codePage)
     case 10000:
     case 32768:
         return "macintosh";
+    case 65001:
+        return "UTF-8";
     default:
         return "windows-1252";
     }
@@ -553,6 +556,11 @@ void Reader::readSheet(const SheetEntry& entry, std::vector<StoredCell>& cells)
     m_pos = entry.offset;
     Record r;
     readBof(r, false);
+    // Read as a sheet, the globals hold no cells, which would leave a puzzling empty sheet.
+    if (u16(m_base + r.offset + 2) == BofGlobals) {
+        fail(QStringLiteral("damaged workbook stream: the sheet index points at the workbook's own globals, "
+                            "not at a sheet"));
+    }
     int depth = 1;
     // A formula with a string result is followed by a STRING record holding that string.
     bool stringPending = false;

@@ -85,6 +85,18 @@ def far_corner(path, last_row):
     book.save(path)
 
 
+def sheet_index_at_globals(path):
+    """A sheet index whose one entry points at the workbook's globals instead of its sheet."""
+    book = xlwt.Workbook()
+    book.add_sheet("Items").write(0, 0, "Code")
+    stream = bytearray(book.get_biff_data())
+    found = [at for at, rid, data in records(stream) if rid == 0x0085]
+    if len(found) != 1:
+        sys.exit("BOUNDSHEET record not found exactly once")
+    struct.pack_into("<I", stream, found[0] + 4, 0)
+    xlwt.CompoundDoc.XlsDoc().save(path, bytes(stream))
+
+
 if __name__ == "__main__":
     sparse_dimensions(os.path.join(HERE, "sparse_dimensions.xls"))
     long_strings(os.path.join(HERE, "long_strings.xls"))
@@ -92,3 +104,5 @@ if __name__ == "__main__":
     # A1:IV16384 holds 2^22 cells, as many as a sheet hands out at once; A1:IV16385 holds more.
     far_corner(os.path.join(HERE, "far_corner_at_limit.xls"), 16383)
     far_corner(os.path.join(HERE, "far_corner_past_limit.xls"), 16384)
+    # A seed of the workbook fuzz target only.
+    sheet_index_at_globals(os.path.join(HERE, "..", "..", "fuzz", "corpus", "fuzz_sheet", "sheet_index_at_globals.xls"))

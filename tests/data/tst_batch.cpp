@@ -51,6 +51,7 @@ private slots:
     void failures_data();
     void failures();
     void render();
+    void renderSummarisesErrors();
     void print_data();
     void print();
     void help();
@@ -143,6 +144,28 @@ void TstBatch::render()
         runBatch({"render", dir.filePath("none.lbt"), fixture("import_twenty.xls"), "-o", pdf});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.startsWith("Cannot open file \""), missing.err.constData());
+}
+
+// An EAN-13 bound to the product names fails on every record: one line says so, with the first five.
+void TstBatch::renderSummarisesErrors()
+{
+    QTemporaryDir dir;
+    const QString lbt = dir.filePath("ean.lbt");
+    QFile file(lbt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<label-template version=\"1\"><page paper=\"custom\" width=\"50\" height=\"30\">"
+               "<band type=\"master-data\" data-set=\"rptDBDataset1\" height=\"30\">"
+               "<barcode name=\"B\" left=\"2\" top=\"2\" width=\"40\" height=\"20\" symbology=\"ean13\">"
+               "<data>[rptDBDataset1.\"SPMC00\"]</data></barcode></band></page></label-template>");
+    file.close();
+    const Run run = runBatch({"render", lbt, fixture("labels_300.xls"), "-o", dir.filePath("labels.pdf")});
+    const QStringList lines = QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Barcode \"EAN-13\": invalid data: ")),
+             run.err.constData());
+    QVERIFY2(lines.at(1).contains(QStringLiteral(" on 300 records, the first 5: \"康师傅红烧牛肉面 00001\", "
+                                                 "\"统一老坛酸菜牛肉面 00002\", ")),
+             run.err.constData());
 }
 
 void TstBatch::print_data()

@@ -85,6 +85,15 @@ void TstRecordSet::refusedFieldDef_data()
         << QStringList{"Name", "Price", "NAME"} << "Duplicate name 'NAME' in TFieldDefs" << 2;
     QTest::newRow("duplicate chinese")
         << QStringList{"品名", "品名"} << "Duplicate name '品名' in TFieldDefs" << 1;
+    QTest::newRow("duplicate Greek in other case")
+        << QStringList{"ΟΔΟΣ", "οδος"} << "Duplicate name 'οδος' in TFieldDefs" << 1;
+    QTest::newRow("duplicate after 16,384 names") << [] {
+        QStringList names;
+        for (int i = 0; i < 16384; ++i) {
+            names << QStringLiteral("F%1").arg(i);
+        }
+        return names << QStringLiteral("f16383");
+    }() << "Duplicate name 'f16383' in TFieldDefs" << 16384;
     QTest::newRow("empty name") << QStringList{"A", ""} << "cdsMain: Field name missing" << 1;
     QTest::newRow("empty first") << QStringList{""} << "cdsMain: Field name missing" << 0;
 }

@@ -36,8 +36,9 @@ bool pdfInfo(const QString& path, int& pages, QSizeF& sizePt)
     return true;
 }
 
-// Each page's MediaBox as written, width and height in points.
-QVector<QSizeF> mediaBoxes(const QString& path)
+// Each page's MediaBox as written, width and height in points; `largest` is the largest number in
+// any box, in the page's own units.
+QVector<QSizeF> mediaBoxes(const QString& path, double* largest = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -46,11 +47,16 @@ QVector<QSizeF> mediaBoxes(const QString& path)
     const QString text = QString::fromLatin1(file.readAll());
     QVector<QSizeF> boxes;
     const QRegularExpression box(
-        QStringLiteral("/MediaBox \\[([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\\]"));
+        QStringLiteral("/MediaBox \\[([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\\]( /UserUnit ([\\d.]+))?"));
     for (auto it = box.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        const double unit = m.captured(6).isEmpty() ? 1 : m.captured(6).toDouble();
         boxes.append(QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(),
-                            m.captured(4).toDouble() - m.captured(2).toDouble()));
+                            m.captured(4).toDouble() - m.captured(2).toDouble())
+                     * unit);
+        for (int i = 1; i <= 4 && largest != nullptr; ++i) {
+            *largest = std::max(*largest, std::abs(m.captured(i).toDouble()));
+        }
     }
     return boxes;
 }
@@ -94,6 +100,9 @@ void TstPdfExport::pageSize_data()
     QTest::newRow("wide 55 x 30 at 300 dpi") << QSizeF(55, 30) << 300;
     QTest::newRow("tall 30 x 40 at 203 dpi") << QSizeF(30, 40) << 203;
     QTest::newRow("just under 100 points wide, 34.9 x 17 at 203 dpi") << QSizeF(34.9, 17) << 203;
+    // Viewers refuse a page box over 14,400 units; a larger page counts in larger units.
+    QTest::newRow("10,000 x 40 at 8 dpi") << QSizeF(10000, 40) << 8;
+    QTest::newRow("6,000 x 5,081 at 8 dpi") << QSizeF(6000, 5081) << 8;
 }
 
 void TstPdfExport::pageSize()
@@ -121,8 +130,10 @@ void TstPdfExport::pageSize()
     QVERIFY(pdfInfo(path, pages, sizePt));
     QCOMPARE(pages, 3);
     // A page box off by a fraction of a point moves every bar off the printer's dots.
-    const QVector<QSizeF> boxes = mediaBoxes(path);
+    double largest = 0;
+    const QVector<QSizeF> boxes = mediaBoxes(path, &largest);
     QCOMPARE(boxes.size(), 3);
+    QVERIFY2(largest <= 14400, qPrintable(QString::number(largest)));
     for (const QSizeF& boxPt : boxes) {
         QVERIFY2(qAbs(boxPt.width() - mmToPoints(sizeMm.width())) <= 0.01,
                  qPrintable(QString::number(boxPt.width())));

@@ -10,6 +10,8 @@ using namespace lbl;
 using namespace lbl::report;
 
 Q_DECLARE_METATYPE(lbl::report::Symbology)
+Q_DECLARE_METATYPE(lbl::report::HAlign)
+Q_DECLARE_METATYPE(lbl::report::VAlign)
 
 namespace {
 
@@ -61,6 +63,8 @@ private slots:
     void textInsideItsBox();
     void nothingOutsideTarget_data();
     void nothingOutsideTarget();
+    void unwrappedTextShowsItsEnds_data();
+    void unwrappedTextShowsItsEnds();
     void barcodeBarsInItsBox();
     void autoSizedBarcode_data();
     void autoSizedBarcode();
@@ -189,6 +193,49 @@ void TstPainter::nothingOutsideTarget()
     if (kind == 0) {
         QCOMPARE(ink, target.toAlignedRect());
     }
+}
+
+// A text far wider or taller than its box paints as a shorter one with the same ends: what shows
+// at the aligned side is kept.
+void TstPainter::unwrappedTextShowsItsEnds_data()
+{
+    QTest::addColumn<QString>("huge");
+    QTest::addColumn<QString>("shorter");
+    QTest::addColumn<HAlign>("h");
+    QTest::addColumn<VAlign>("v");
+
+    const QString x(1000000, QLatin1Char('x'));
+    const QString someX(300, QLatin1Char('x'));
+    QTest::newRow("left") << "A" + x + "B"
+                          << "A" + someX + "C" << HAlign::Left << VAlign::Top;
+    QTest::newRow("right") << "A" + x + "B"
+                           << "C" + someX + "B" << HAlign::Right << VAlign::Top;
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i) {
+        lines << QStringLiteral("line %1").arg(i);
+    }
+    QTest::newRow("top") << lines.join('\n') << lines.mid(0, 30).join('\n') << HAlign::Left << VAlign::Top;
+    QTest::newRow("bottom") << lines.join('\n') << lines.mid(lines.size() - 30).join('\n') << HAlign::Left
+                            << VAlign::Bottom;
+    QTest::newRow("bottom right, long lines")
+        << (QStringList(5, x) + lines).join('\n') << lines.mid(lines.size() - 30).join('\n') << HAlign::Right
+        << VAlign::Bottom;
+}
+
+void TstPainter::unwrappedTextShowsItsEnds()
+{
+    QFETCH(QString, huge);
+    QFETCH(QString, shorter);
+    QFETCH(HAlign, h);
+    QFETCH(VAlign, v);
+    const auto paint = [&](const QString& text) {
+        QImage image(500, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, onePage(textItem(QRectF(5, 5, 40, 30), text, h, v, false)), image.rect(), 254);
+        return image;
+    };
+    QCOMPARE(paint(huge), paint(shorter));
 }
 
 void TstPainter::barcodeBarsInItsBox()

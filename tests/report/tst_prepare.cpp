@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace lbl;
 using namespace lbl::report;
 
@@ -115,6 +118,8 @@ private slots:
     void bandWithoutDataSetPrintsOnce();
     void emptySetGivesNoPage();
     void lineNumbersAndBarcodes();
+    void symbolEncodedOncePerRun();
+    void barcodeErrorsSummarised();
     void sinkCanStop();
     void pageRange_data();
     void pageRange();
@@ -294,6 +299,49 @@ void TstPrepare::lineNumbersAndBarcodes()
     QVERIFY2(errors.lines().first().contains(QLatin1String("\"R1\"")), qPrintable(errors.lines().first()));
 }
 
+// Symbols of equal data share their storage: one was encoded and the rest are copies of it.
+void TstPrepare::symbolEncodedOncePerRun()
+{
+    Report report = layoutReport(lay({50, 10}));
+    Band& band = report.pages[0].bands[0];
+    BarcodeObject qr;
+    qr.style.symbology = Symbology::QrCode;
+    qr.data = QStringLiteral("fixed");
+    band.objects[0] = {QStringLiteral("Q"), QRectF(0, 0, 10, 10), qr};
+    qr.data = QStringLiteral("[rptDBDataset1.NAME]");
+    band.objects.append({QStringLiteral("F"), QRectF(20, 0, 10, 10), qr});
+    Run run(3);
+    ErrorList errors;
+    const PreparedReport prepared = prepare(report, DataLinks{&run.link}, errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
+    QCOMPARE(prepared.pages.size(), 3);
+    const auto rects = [&](int page, int item) { return prepared.pages[page].items.at(item).symbol.rects; };
+    QVERIFY(!rects(0, 0).isEmpty());
+    QVERIFY(rects(0, 0).isSharedWith(rects(1, 0)));
+    QVERIFY(rects(0, 0).isSharedWith(rects(2, 0)));
+    QVERIFY(!rects(0, 1).isSharedWith(rects(1, 1)));
+    QVERIFY(rects(0, 1) != rects(1, 1));
+}
+
+void TstPrepare::barcodeErrorsSummarised()
+{
+    Report report = layoutReport(lay({50, 10}));
+    BarcodeObject ean;
+    ean.style.symbology = Symbology::Ean13;
+    ean.data = QStringLiteral("[rptDBDataset1.NAME]");
+    report.pages[0].bands[0].objects[0] = {QStringLiteral("B"), QRectF(0, 0, 30, 10), ean};
+    Run run(1000);
+    ErrorList errors;
+    QCOMPARE(prepare(report, DataLinks{&run.link}, errors).pages.size(), 1000);
+    QCOMPARE(errors.size(), 1000);
+    QCOMPARE(errors.lines().size(), 1);
+    const QString line = errors.lines().constFirst();
+    QVERIFY2(line.startsWith(QStringLiteral("Barcode \"EAN-13\": invalid data: ")), qPrintable(line));
+    QVERIFY2(line.endsWith(
+                 QStringLiteral(" on 1,000 records, the first 5: \"R1\", \"R2\", \"R3\", \"R4\", \"R5\"")),
+             qPrintable(line));
+}
+
 void TstPrepare::sinkCanStop()
 {
     Run run(10);
@@ -366,6 +414,11 @@ void TstPrepare::pictureErrors_data()
                "89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027"
                "309c9f0000000c49444154789c63f8ffff3f0005fe02fe0def46b80000000049454e44ae426082")
         << "Picture \"P\": the image of 100000 x 100000 pixels is too large";
+    QTest::newRow("PNG whose header fails its check")
+        << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010802000000ffffffff0000000c494"
+                               "44154789c63f8ffff3f"
+                               "0005fe02fe0def46b80000000049454e44ae426082")
+        << "Picture \"P\": not a PNG or JPEG image (libpng error: IHDR: CRC error)";
 }
 
 void TstPrepare::pictureErrors()
@@ -379,7 +432,17 @@ void TstPrepare::pictureErrors()
     report.pages[0].bands[0].objects.append({QStringLiteral("P"), QRectF(0, 0, 20, 20), picture});
     Run run(2);
     ErrorList errors;
+    // Whatever goes to standard error meanwhile lands in a file the test reads.
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(::dup2(caught.handle(), STDERR_FILENO) >= 0);
     const PreparedReport prepared = prepare(report, DataLinks{&run.link}, errors);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QCOMPARE(caught.readAll(), QByteArray());
     // Listed once, however many labels show the picture.
     QCOMPARE(errors.lines(), QStringList{error});
     QCOMPARE(prepared.pages.size(), 1);

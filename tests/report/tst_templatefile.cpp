@@ -8,12 +8,32 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace lbl;
 using namespace lbl::report;
 
 Q_DECLARE_METATYPE(lbl::report::Report)
 
 namespace {
+
+// `count` attributes no element knows.
+QByteArray attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    }
+    return out;
+}
+
+QByteArray utf16(const QByteArray& xml)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder(
+        QString::fromUtf8(xml).replace(QStringLiteral("<?xml version=\"1.0\"?>"),
+                                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")));
+}
 
 QByteArray pngBytes()
 {
@@ -127,6 +147,8 @@ private slots:
     void unwritableCharacter_data();
     void unwritableCharacter();
     void oversizedFile();
+    void readable_data();
+    void readable();
     void examples_data();
     void examples();
 };
@@ -233,7 +255,25 @@ void TstTemplateFile::damaged_data()
         << "d.lbt: line 1: <page> attribute \"width\": out of range 1 to 10000: \"1e9\"" << 1 << -1;
     // Short elements, so the file stays under the size limit and the object count is what stops it.
     QTest::newRow("a million objects") << head + QByteArray("<line/>").repeated(1000000) + tail
-                                       << "more than 10000 objects; the rest is not read" << 1 << 10000;
+                                       << "line 5: the template holds more than 1000 objects, more than a "
+                                          "label can hold; the rest is not read"
+                                       << 1 << 1000;
+    QTest::newRow("element of 101 attributes")
+        << head + "<line" + attributes(101) + "/>" + tail
+        << "d.lbt: line 5: element <line> has more than 100 attributes; the file is not read" << 0 << -1;
+    QTest::newRow("unknown element of 100000 attributes")
+        << head + text + "<gadget\n" + attributes(100000) + ">" + tail
+        << "d.lbt: line 6: element <gadget> has more than 100 attributes; the file is not read" << 0 << -1;
+    QTest::newRow("101 attributes in UTF-16")
+        << utf16(head + "<line" + attributes(101) + "/>" + tail)
+        << "d.lbt: line 5: element <line> has more than 100 attributes; the file is not read" << 0 << -1;
+    QTest::newRow("external entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE label-template [\n"
+                      "<!ENTITY secret SYSTEM \"secret.txt\">]>\n<label-template version=\"1\">\n"
+                      "<page paper=\"custom\" width=\"50\" height=\"40\">\n<band type=\"master-data\" "
+                      "height=\"38\">\n<text><content>&secret;</content></text>")
+               + tail
+        << "d.lbt: line 3: the external entity \"secret\" (\"secret.txt\") is not read" << 1 << 1;
     QTest::newRow("more bands than a template may hold")
         << head + QByteArray("</band><band>").repeated(1000) + tail
         << "more than 1000 bands; the rest is not read" << 1 << 0;
@@ -284,7 +324,9 @@ void TstTemplateFile::cannotOpen_data()
     QTest::newRow("missing file") << "missing/none.lbt"
                                   << "No such file or directory";
     QTest::newRow("directory") << "folder"
-                               << "file to open is a directory";
+                               << "It is a folder, device or pipe, not a template file.";
+    QTest::newRow("named pipe") << "pipe"
+                                << "It is a folder, device or pipe, not a template file.";
 }
 
 void TstTemplateFile::cannotOpen()
@@ -293,6 +335,8 @@ void TstTemplateFile::cannotOpen()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    // Opening a pipe waits for a writer, so without the check this row never ends.
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
     const QString path = dir.filePath(name);
 
     Report report = sampleReport();
@@ -329,6 +373,50 @@ void TstTemplateFile::oversizedFile()
              QStringList{"big.lbt: the file is 65.0 MB; a template file holds at most 64 MB"});
     QCOMPARE(report.fileName, path);
     QVERIFY(report.pages.isEmpty());
+}
+
+// Files that read without a problem although the attribute count or the base64 looks odd.
+void TstTemplateFile::readable_data()
+{
+    QTest::addColumn<QByteArray>("inside");  ///< in a band, before a picture
+    QTest::addColumn<QByteArray>("picture"); ///< base64 of pngBytes(), as some tool wrote it
+
+    const QByteArray base64 = pngBytes().toBase64();
+    QByteArray wrapped;
+    for (qsizetype i = 0; i < base64.size(); i += 76) {
+        wrapped += base64.mid(i, 76) + '\n';
+    }
+    QByteArray indented;
+    for (qsizetype i = 0; i < base64.size(); i += 64) {
+        indented += "\r\n\t    " + base64.mid(i, 64);
+    }
+    const QByteArray many = attributes(300);
+    QTest::newRow("one line") << QByteArray() << base64;
+    QTest::newRow("wrapped at 76 columns") << QByteArray() << wrapped;
+    QTest::newRow("indented, CRLF") << QByteArray() << indented + "\r\n  ";
+    QTest::newRow("100 attributes") << "<line" + attributes(100) + "/>" << base64;
+    QTest::newRow("quotes in a comment") << "<!-- <a" + many + "> -->" << base64;
+    QTest::newRow("quotes in CDATA") << "<text><content><![CDATA[<a" + many + ">]]></content></text>"
+                                     << base64;
+    QTest::newRow("quotes in an instruction") << "<?tool" + many + "?>" << base64;
+    QTest::newRow("quotes in text") << "<text><content>" + many + "</content></text>" << base64;
+    QTest::newRow("quotes in a value") << "<text name='" + many + "'/>" << base64;
+}
+
+void TstTemplateFile::readable()
+{
+    QFETCH(QByteArray, inside);
+    QFETCH(QByteArray, picture);
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE label-template [<!-- don't -->"
+                           "<!ENTITY gt2 \"'>'\">]>\n<label-template version=\"1\"><page><band>"
+                           + inside + "<picture name=\"P\">" + picture
+                           + "</picture></band></page></label-template>";
+    Report report;
+    ErrorList errors;
+    templateFromXml(xml, report, errors, QStringLiteral("r.lbt"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
+    const QVector<ReportObject>& objects = report.pages.at(0).bands.at(0).objects;
+    QCOMPARE(std::get<PictureObject>(objects.last().content).imageData, pngBytes());
 }
 
 void TstTemplateFile::cannotSave()

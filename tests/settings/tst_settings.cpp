@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,18 @@ using lbl::settings::SettingsError;
 using lbl::settings::writeValue;
 
 namespace {
+
+// `text` as an editor saving in `encoding` writes it.
+QByteArray inEncoding(const QString& text, const QString& encoding)
+{
+    if (encoding == QLatin1String("UTF-8 BOM")) {
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    }
+    const bool bom = encoding.startsWith(QLatin1String("UTF-16"));
+    QStringEncoder encoder(encoding.toLatin1().constData(),
+                           bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder(text);
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -43,6 +56,8 @@ private slots:
     void writeThenReadRoundTrip();
     void writeIntoOddFileReadsBack_data();
     void writeIntoOddFileReadsBack();
+    void encodings_data();
+    void encodings();
 };
 
 void TstSettings::read_data()
@@ -96,6 +111,18 @@ void TstSettings::read_data()
         << true << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_PRINT0=Zebra\r\n") << "LAB"
         << "LAB_PRINT0"
         << "Zebra";
+    QTest::newRow("repeated section: the first wins")
+        << true << QByteArray("[LAB]\nLAB_PRINT0=first\n[Other]\nx=1\n[LAB]\nLAB_PRINT0=second\n") << "LAB"
+        << "LAB_PRINT0"
+        << "first";
+    QTest::newRow("repeated key: the first wins")
+        << true << QByteArray("[LAB]\nLAB_PRINT0=first\nLAB_PRINT0=second\n") << "LAB"
+        << "LAB_PRINT0"
+        << "first";
+    QTest::newRow("key only in a repeated section")
+        << true << QByteArray("[LAB]\nLAB_PRINT0=first\n[LAB]\nLAB_BQTM01=/t/a.lbt\n") << "LAB"
+        << "LAB_BQTM01"
+        << "/t/a.lbt";
     QTest::newRow("long value cut to 2047")
         << true << QByteArray("[LAB]\nLAB_BQTM01=" + QByteArray(3000, 'x') + "\n") << "LAB"
         << "LAB_BQTM01" << QString(2047, QLatin1Char('x'));
@@ -152,6 +179,9 @@ void TstSettings::write_data()
     QTest::newRow("byte order mark kept, first section found")
         << true << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_PRINT0=a\r\n") << "LAB_PRINT0"
         << "b" << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_PRINT0=b\r\n");
+    QTest::newRow("bytes of no known encoding are kept")
+        << true << QByteArray("[LAB]\nNAME=caf\xE9\n") << "LAB_PRINT0"
+        << "Zebra" << QByteArray("[LAB]\nNAME=caf\xE9\nLAB_PRINT0=Zebra\n");
     QTest::newRow("value with outer blanks is quoted") << false << QByteArray() << "LAB_BQTM01"
                                                        << " x " << QByteArray("[LAB]\nLAB_BQTM01=\" x \"\n");
 }
@@ -238,6 +268,33 @@ void TstSettings::writeThenReadRoundTrip()
     const QString path = dir.filePath("myini.ini");
     writeValue(path, "LAB", "LAB_BQTM03", value);
     QCOMPARE(readValue(path, "LAB", "LAB_BQTM03", "<default>"), value);
+}
+
+// Files other editors and systems wrote are read, and a write keeps their encoding throughout.
+void TstSettings::encodings_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF-16 LE with byte-order mark") << "UTF-16LE";
+    QTest::newRow("UTF-16 BE with byte-order mark") << "UTF-16BE";
+    QTest::newRow("GB18030") << "GB18030";
+    QTest::newRow("UTF-8 with byte-order mark") << "UTF-8 BOM";
+    QTest::newRow("UTF-8") << "UTF-8";
+}
+
+void TstSettings::encodings()
+{
+    QFETCH(QString, encoding);
+    const QString slot = QString::fromUtf8("D:\\标签\\样式一.lbt");
+    const QString before = "; 设置\r\n[LAB]\r\nLAB_BQTM01=" + slot + "\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("myini.ini");
+    writeAll(path, inEncoding(before, encoding));
+
+    QCOMPARE(readValue(path, "LAB", "LAB_BQTM01", "<default>"), slot);
+    writeValue(path, "LAB", "LAB_PRINT0", QString::fromUtf8("条码打印机"));
+    QCOMPARE(readAll(path), inEncoding(before + QString::fromUtf8("LAB_PRINT0=条码打印机\r\n"), encoding));
+    QCOMPARE(readValue(path, "LAB", "LAB_BQTM01", "<default>"), slot);
+    QCOMPARE(readValue(path, "LAB", "LAB_PRINT0", "<default>"), QString::fromUtf8("条码打印机"));
 }
 
 void TstSettings::writeIntoOddFileReadsBack_data()

@@ -135,6 +135,8 @@ private slots:
     void timeOfDay();
     void sheetEntries_data();
     void sheetEntries();
+    void sheetIndexAtGlobalsRefused();
+    void biff5Utf8CodePage();
 };
 
 void TstBiffRecords::continuedStrings_data()
@@ -387,6 +389,39 @@ void TstBiffRecords::sheetEntries()
     }
     QCOMPARE(stored, 1);
     QCOMPARE(canonical(book.sheets.back()->cell(1, 1)), (QStringList{"number", "7"}));
+}
+
+void TstBiffRecords::sheetIndexAtGlobalsRefused()
+{
+    const QByteArray bof = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    const QByteArray data =
+        bof + record(0x0085, le32(0) + '\0' + '\0' + '\1' + '\0' + 'S') + record(0x000A, {});
+    try {
+        readWorkbookStream(data, "test.xls");
+        QFAIL("read a stream that must be refused");
+    } catch (const ImportError& e) {
+        QCOMPARE(e.reason(),
+                 QStringLiteral("damaged workbook stream: the sheet index points at the workbook's own "
+                                "globals, not at a sheet"));
+    }
+}
+
+// Code page 65001 is UTF-8 also in the 8-bit strings of an Excel 5 workbook.
+void TstBiffRecords::biff5Utf8CodePage()
+{
+    const QByteArray name = QString::fromUtf8("标签").toUtf8();
+    const QByteArray text = QString::fromUtf8("茶叶").toUtf8();
+    const QByteArray bof = record(0x0809, le16(0x0500) + le16(0x0005) + QByteArray(4, '\0'));
+    const QByteArray codePage = record(0x0042, le16(65001));
+    const qsizetype boundSheetSize = 4 + 7 + name.size();
+    const quint32 sheetOffset = quint32(bof.size() + codePage.size() + boundSheetSize + 4);
+    const QByteArray data =
+        bof + codePage + record(0x0085, le32(sheetOffset) + '\0' + '\0' + char(name.size()) + name)
+        + record(0x000A, {}) + record(0x0809, le16(0x0500) + le16(0x0010) + QByteArray(4, '\0'))
+        + record(0x0204, at(0, 0) + le16(quint16(text.size())) + text) + record(0x000A, {});
+    const WorkbookContents book = readWorkbookStream(data, "test.xls");
+    QCOMPARE(book.sheets.at(0)->name(), QString::fromUtf8("标签"));
+    QCOMPARE(canonical(book.sheets.at(0)->cell(1, 1)), (QStringList{"text", QString::fromUtf8("茶叶")}));
 }
 
 QTEST_GUILESS_MAIN(TstBiffRecords)
