@@ -142,6 +142,10 @@ Text decoded(const QByteArray& raw)
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return {QString(decoder(raw)).toUtf8(), little ? Encoding::Utf16LE : Encoding::Utf16BE};
     }
+    // A UTF-8 mark says what the file is, whatever bytes follow.
+    if (raw.startsWith(kUtf8Bom)) {
+        return {raw, Encoding::Utf8};
+    }
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString asUtf8 = utf8(raw);
     if (!utf8.hasError()) {

@@ -313,6 +313,10 @@ void TstSettings::writeIntoOddFileReadsBack_data()
         << QByteArray("\xEF\xBB\xBF[") << "LAB_BQTM03";
     QTest::newRow("two byte order marks before a bracket line")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[") << "LAB_BQTM03";
+    // Once the value is written, the rest would read as GB18030, where the mark and the bracket after
+    // it are two Chinese characters.
+    QTest::newRow("byte order mark before bytes that are not UTF-8")
+        << QByteArray("\xEF\xBB\xBF[LAB]\r\nLAB_BQTM01=\xE6\x00\r\n\xEFTM02=\r\n", 33) << "LAB_BQTM01";
     QTest::newRow("non-ASCII letter that folds to the key's")
         << QByteArray("[LAB]\nLAB_PRINT\xC5\xBF=old\n") << "LAB_PRINTS";
 }
