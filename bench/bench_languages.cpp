@@ -10,9 +10,7 @@
 #include "report/DataLink.h"
 #include "report/Report.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -54,9 +52,7 @@ void fillRecords(lbl::data::RecordSet& set, int records)
 
 QString exampleTemplate()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__))
-        .absoluteDir()
-        .filePath(QStringLiteral("../examples/label_55x30.lbt"));
+    return QStringLiteral(LBL_EXAMPLES "/label_55x30.lbt");
 }
 
 } // namespace

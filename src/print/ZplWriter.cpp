@@ -1,4 +1,5 @@
-// ZPL II from Zebra's programming guide: ^GF graphic fields and the compressed ASCII hex it allows.
+// ZPL II from Zebra's programming guide: ^GF graphic fields with the compressed ASCII hex it allows, or
+// its Z64 encoding.
 #include "print/ZplWriter.h"
 
 #include <algorithm>
@@ -75,6 +76,20 @@ QByteArray zplCompressedHex(const BitmapPage& page)
     return out;
 }
 
+QByteArray zplZ64(const BitmapPage& page)
+{
+    // qCompress puts the length in front of the zlib stream; Z64 is the stream alone.
+    const QByteArray encoded = qCompress(page.bits, 9).mid(4).toBase64();
+    quint16 crc = 0;
+    for (const char c : encoded) {
+        crc = static_cast<quint16>(crc ^ (static_cast<uchar>(c) << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<quint16>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+    }
+    return ":Z64:" + encoded + ':' + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0');
+}
+
 QByteArray ZplWriter::setup()
 {
     const PrinterSettings& s = settings();
@@ -112,7 +127,11 @@ QByteArray ZplWriter::label(const BitmapPage& page, QSizeF, int copies)
     QByteArray out = "^XA^PW" + QByteArray::number(page.widthDots) + "^LL"
                      + QByteArray::number(page.heightDots) + "^FO0,0^GFA," + total + ',' + total + ','
                      + QByteArray::number(page.bytesPerLine) + ',';
-    out += zplCompressedHex(page);
+    // Labels with text or pictures deflate far better than they run-length encode; bars and blank
+    // labels the other way round.
+    const QByteArray hex = zplCompressedHex(page);
+    const QByteArray z64 = zplZ64(page);
+    out += z64.size() < hex.size() ? z64 : hex;
     out += "^FS";
     if (copies > 1) {
         out += "^PQ" + QByteArray::number(copies);

@@ -108,6 +108,8 @@ private slots:
     void labelsDecodeToTheirDots();
     void zplCompression_data();
     void zplCompression();
+    void zplShorterEncoding_data();
+    void zplShorterEncoding();
     void settingsAsCommands_data();
     void settingsAsCommands();
     void commandSet_data();
@@ -193,6 +195,38 @@ void TstLanguageWriters::zplCompression()
         page.bits.replace(y * page.bytesPerLine, page.bytesPerLine, bytes);
     }
     QCOMPARE(print::zplCompressedHex(page), compressed);
+}
+
+void TstLanguageWriters::zplShorterEncoding_data()
+{
+    QTest::addColumn<int>("seed"); // 0: a tiny graphic, shorter in hex than any deflated stream
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("tiny: hex") << 0 << QByteArray("1234");
+    QTest::newRow("bars and dots: deflated") << 4 << QByteArray(":Z64:");
+}
+
+// Each label goes in the shorter of ZPL's two compressions, and decodes to its dots either way.
+void TstLanguageWriters::zplShorterEncoding()
+{
+    QFETCH(int, seed);
+    QFETCH(QByteArray, starts);
+    print::BitmapPage page = seed == 0 ? blankPage(16, 1) : samplePage(440, 240, quint32(seed));
+    if (seed == 0) {
+        page.bits = QByteArray::fromHex("1234");
+    }
+    print::ZplWriter writer(print::PrinterSettings(), 203);
+    const QByteArray label = writer.label(page, QSizeF(55, 30), 1);
+    qsizetype data = label.indexOf("^GFA,");
+    for (int comma = 0; comma < 4; ++comma) {
+        data = label.indexOf(',', data) + 1;
+    }
+    QVERIFY2(label.mid(data).startsWith(starts), label.mid(data, 20).constData());
+    QVERIFY(label.size() - data
+            <= std::min(print::zplZ64(page).size(), print::zplCompressedHex(page).size()) + 12);
+    const test::DecodedStream stream = test::decodeZpl(label);
+    QCOMPARE(stream.problems, QStringList());
+    QCOMPARE(stream.labels.size(), qsizetype(1));
+    QCOMPARE(differences(stream.labels.first().image, page), QString());
 }
 
 void TstLanguageWriters::settingsAsCommands_data()
