@@ -137,6 +137,12 @@ void TstLanguages::languageLabels()
     }
     QCOMPARE(problems, QStringList());
     QCOMPARE(labels.size(), expected.size());
+    // LBL_LABEL_DIR keeps the first label as a PNG file, for looking at it.
+    if (const QString dir = qEnvironmentVariable("LBL_LABEL_DIR"); !dir.isEmpty()) {
+        QVERIFY(test::saveLabel(
+            labels.first(),
+            QStringLiteral("%1/%2.png").arg(dir, QString::fromUtf8(QTest::currentDataTag()))));
+    }
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const test::DecodedLabel& label = labels.at(i);
         QCOMPARE(label.statedSize, QSize(report::wholeDots(expected.at(i).sizeMm.width(), dpi),
