@@ -109,11 +109,20 @@ int main(int argc, char** argv)
             lbl::report::ErrorList errors;
             printer.takeJobs();
             const Clock::time_point start = Clock::now();
+            // The first label's job is handed to CUPS before the first progress call.
+            Clock::time_point handed = start;
+            lbl::print::RunCallbacks callbacks;
+            callbacks.progress = [&handed, start](qsizetype, qsizetype) {
+                if (handed == start) {
+                    handed = Clock::now();
+                }
+                return true;
+            };
             const lbl::print::PrinterFacts facts =
                 lbl::print::lookAtPrinter(QString::fromLatin1(queue.queue));
             const lbl::print::RunOutcome outcome =
                 lbl::print::printRun(report, lbl::report::DataLinks{&link}, facts, {}, 1,
-                                     QStringLiteral("bench"), {}, errors, settings);
+                                     QStringLiteral("bench"), callbacks, errors, settings);
             const Clock::time_point sent = Clock::now();
             if (outcome.failed
                 || !printer.waitForJobs(int(outcome.jobIds.size()), std::chrono::minutes(10))) {
@@ -134,10 +143,11 @@ int main(int argc, char** argv)
             const auto seconds = [start](Clock::time_point at) {
                 return std::chrono::duration<double>(at - start).count();
             };
-            std::printf("%6d labels, %-4s at 203 dpi: first label's bytes at %.2f s, last at %.2f s (run "
-                        "returned at %.2f s), %lld jobs, %.0f bytes per label\n",
-                        count, queue.queue, seconds(first), seconds(last), seconds(sent),
-                        static_cast<long long>(jobs.size()), double(bytes) / count);
+            std::printf(
+                "%6d labels, %-4s at 203 dpi: first label's bytes at %.2f s (handed to CUPS at %.2f s), "
+                "last at %.2f s (run returned at %.2f s), %lld jobs, %.0f bytes per label\n",
+                count, queue.queue, seconds(first), seconds(handed), seconds(last), seconds(sent),
+                static_cast<long long>(jobs.size()), double(bytes) / count);
             std::fflush(stdout);
         }
     }

@@ -79,7 +79,7 @@ QByteArray zplCompressedHex(const BitmapPage& page)
 QByteArray zplZ64(const BitmapPage& page)
 {
     // qCompress puts the length in front of the zlib stream; Z64 is the stream alone.
-    const QByteArray encoded = qCompress(page.bits, 9).mid(4).toBase64();
+    const QByteArray encoded = qCompress(page.bits).mid(4).toBase64();
     quint16 crc = 0;
     for (const char c : encoded) {
         crc = static_cast<quint16>(crc ^ (static_cast<uchar>(c) << 8));
