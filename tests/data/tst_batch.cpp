@@ -107,7 +107,11 @@ void TstBatch::failures_data()
         << QStringList{} << 1
         << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n"
                       "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
-                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n");
+                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n"
+                      "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
+                      "[--darkness 0-15|printer] [--speed N|printer]\n"
+                      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
+                      "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
     QTest::newRow("missing workbook argument")
         << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
     QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
