@@ -4,6 +4,7 @@
 #include "data/PreviewSet.h"
 #include "data/WorkbookImport.h"
 #include "data/WorkbookServer.h"
+#include "preview/PrinterSettingsDialog.h"
 #include "print/Printers.h"
 #include "settings/Settings.h"
 #include "ui_Tfrm_barcode.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -156,6 +158,22 @@ void Tfrm_barcode::FormCreate()
         }
     });
     connectGuarded(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    // The printer list's context menu opens the shown printer's settings; the window keeps its layout.
+    cbb_print->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cbb_print, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_guard.run([this, at] {
+            auto* menu = new QMenu(cbb_print);
+            menu->setObjectName(QStringLiteral("printerMenu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* settings = menu->addAction(tr("Printer settings…"));
+            settings->setEnabled(!cbb_print->currentText().isEmpty());
+            connect(settings, &QAction::triggered, this, [this] {
+                m_guard.run(
+                    [this] { lbl::preview::PrinterSettingsDialog::openFor(cbb_print->currentText(), this); });
+            });
+            menu->popup(cbb_print->mapToGlobal(at));
+        });
+    });
 
     PageControl1->setCurrentWidget(tsBQDY);
 

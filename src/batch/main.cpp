@@ -7,6 +7,7 @@
 #include "print/PdfExport.h"
 #include "print/PrintRun.h"
 #include "print/PrinterFacts.h"
+#include "print/PrinterSettings.h"
 #include "print/Printers.h"
 #include "report/DataLink.h"
 #include "report/Report.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QSettings>
 #include <QStringList>
 
 #include <cstdio>
@@ -246,9 +248,12 @@ int printLabels(const QStringList& arguments)
     lbl::report::PrepareOptions prepare;
     prepare.pages = run->report.printOptions.pages;
     const QString title = QFileInfo(positional.at(0)).completeBaseName();
+    // The same settings the window's printer settings dialog keeps.
+    const QSettings preferences(lbl::print::enginePreferencesPath(), QSettings::IniFormat);
     const lbl::print::RunOutcome outcome = lbl::print::printRun(
         run->report, run->links(), facts, prepare, std::max(run->report.printOptions.copies, 1),
-        title.isEmpty() ? QStringLiteral("labelprint labels") : title, {}, run->errors);
+        title.isEmpty() ? QStringLiteral("labelprint labels") : title, {}, run->errors,
+        lbl::print::loadPrinterSettings(preferences, facts.name));
     writeErrors(run->errors);
     if (outcome.failed || outcome.cancelled || !run->errors.isEmpty()) {
         return 1;
@@ -259,10 +264,125 @@ int printLabels(const QStringList& arguments)
     return 0;
 }
 
+// One "--name value" of the printer command, checked and put into `settings`; false with the reason
+// written when the value is not one the setting takes.
+bool setPrinterOption(const QString& name, const QString& value, lbl::print::PrinterSettings& settings)
+{
+    bool ok = false;
+    const auto number = [&](int low, int high, const QString& unset, int unsetValue) {
+        if (value.compare(unset, Qt::CaseInsensitive) == 0) {
+            ok = true;
+            return unsetValue;
+        }
+        const int n = value.toInt(&ok);
+        ok = ok && n >= low && n <= high;
+        return n;
+    };
+    const auto millimetres = [&](double high) {
+        const double mm = value.toDouble(&ok);
+        ok = ok && mm >= 0 && mm <= high;
+        return mm;
+    };
+    if (name == QLatin1String("--language")) {
+        const std::optional<lbl::print::PrinterLanguage> language = lbl::print::languageFromKeyword(value);
+        ok = language.has_value();
+        settings.language = language.value_or(settings.language);
+    } else if (name == QLatin1String("--dpi")) {
+        settings.dpi = number(100, 1200, QStringLiteral("queue"), 0);
+    } else if (name == QLatin1String("--darkness")) {
+        settings.darkness = number(0, lbl::print::maxDarkness, QStringLiteral("printer"), -1);
+    } else if (name == QLatin1String("--speed")) {
+        settings.speedIps = number(1, lbl::print::maxSpeedIps, QStringLiteral("printer"), 0);
+    } else if (name == QLatin1String("--sensing")) {
+        const std::optional<lbl::print::MediaSensing> sensing = lbl::print::sensingFromKeyword(value);
+        ok = sensing.has_value();
+        settings.sensing = sensing.value_or(settings.sensing);
+    } else if (name == QLatin1String("--gap-mm")) {
+        settings.gapMm = millimetres(25);
+    } else if (name == QLatin1String("--direction")) {
+        ok = value == QLatin1String("0") || value == QLatin1String("180");
+        settings.rotated = value == QLatin1String("180");
+    } else if (name == QLatin1String("--offset-x-mm")) {
+        settings.offsetXMm = millimetres(lbl::print::maxOffsetMm);
+    } else if (name == QLatin1String("--offset-y-mm")) {
+        settings.offsetYMm = millimetres(lbl::print::maxOffsetMm);
+    }
+    if (!ok) {
+        write(stderr, QStringLiteral("Not a value for %1: %2\n").arg(name, value));
+    }
+    return ok;
+}
+
+int printerSettings(const QStringList& arguments)
+{
+    static const QStringList known = {
+        QStringLiteral("--language"),  QStringLiteral("--dpi"),         QStringLiteral("--darkness"),
+        QStringLiteral("--speed"),     QStringLiteral("--sensing"),     QStringLiteral("--gap-mm"),
+        QStringLiteral("--direction"), QStringLiteral("--offset-x-mm"), QStringLiteral("--offset-y-mm")};
+    QString asked;
+    QList<QPair<QString, QString>> changes;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (known.contains(argument) && i + 1 < arguments.size()) {
+            changes.append({argument, arguments.at(++i)});
+        } else if (!argument.startsWith(QLatin1Char('-')) && asked.isEmpty()) {
+            asked = argument;
+        } else {
+            return usage("printer");
+        }
+    }
+    if (asked.isEmpty()) {
+        return usage("printer");
+    }
+    const std::optional<QString> found = lbl::print::findPrinter(asked);
+    if (!found) {
+        const std::optional<QString> down = lbl::print::serverUnreachable();
+        write(stderr, down ? *down + QLatin1Char('\n')
+                           : QStringLiteral("Printer \"%1\" is not installed.\n").arg(asked));
+        return 1;
+    }
+    QSettings preferences(lbl::print::enginePreferencesPath(), QSettings::IniFormat);
+    lbl::print::PrinterSettings settings = lbl::print::loadPrinterSettings(preferences, *found);
+    for (const auto& [name, value] : changes) {
+        if (!setPrinterOption(name, value, settings)) {
+            return 1;
+        }
+    }
+    if (!changes.isEmpty()) {
+        lbl::print::savePrinterSettings(preferences, *found, settings);
+        preferences.sync();
+        if (preferences.status() != QSettings::NoError) {
+            write(stderr, QStringLiteral("Cannot write %1\n").arg(preferences.fileName()));
+            return 1;
+        }
+    }
+    const lbl::print::PrinterFacts facts = lbl::print::lookAtPrinter(*found);
+    QString out = QStringLiteral("printer: %1\n").arg(*found);
+    out += lbl::print::settingsLines(settings).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    // What a run would do with these settings on this queue.
+    if (facts.route() == lbl::print::Route::Language) {
+        const lbl::print::PrinterLanguage spoken = lbl::print::printerLanguage(facts, settings);
+        out += QStringLiteral("route: %1\n")
+                   .arg(spoken == lbl::print::PrinterLanguage::Unknown
+                            ? QStringLiteral("none: the language must be set")
+                            : lbl::print::languageKeyword(spoken)
+                                  + QStringLiteral(" at %1 dpi").arg(lbl::print::languageDpi(settings)));
+    } else {
+        out += QStringLiteral("route: driver\n");
+    }
+    write(stdout, out);
+    return 0;
+}
+
 const Command commands[] = {
     {"records", "WORKBOOK", 1, 1, &printRecords, false},
     {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]", 4, 6, &renderLabels, true},
     {"print", "TEMPLATE WORKBOOK [--printer NAME] [--wait]", 2, 5, &printLabels, true},
+    {"printer",
+     "NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] [--darkness 0-15|printer] [--speed N|printer]\n"
+     "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
+     "        [--offset-x-mm MM] [--offset-y-mm MM]",
+     1, 19, &printerSettings, false},
 };
 
 // All commands, or only the one named, on standard error as a usage error.
@@ -288,13 +408,17 @@ int help()
         text += QStringLiteral("  labelprint-batch %1 %2\n")
                     .arg(QLatin1String(command.name), QLatin1String(command.arguments));
     }
-    text += QStringLiteral("\n"
-                           "records  writes the workbook's records to standard output, tab-separated UTF-8\n"
-                           "render   writes every record's label into a PDF, at --dpi dots per inch (300)\n"
-                           "print    prints every record's label on --printer (the default printer), as\n"
-                           "         the window does; --wait returns once CUPS has finished every job\n"
-                           "\n"
-                           "Errors go to standard error, with exit status 1.\n");
+    text +=
+        QStringLiteral("\n"
+                       "records  writes the workbook's records to standard output, tab-separated UTF-8\n"
+                       "render   writes every record's label into a PDF, at --dpi dots per inch (300)\n"
+                       "print    prints every record's label on --printer (the default printer), as\n"
+                       "         the window does, with the printer's settings; --wait returns once\n"
+                       "         CUPS has finished every job\n"
+                       "printer  shows the printer's settings (kept with the window's), sets those given\n"
+                       "         and says how a run would reach the printer\n"
+                       "\n"
+                       "Errors go to standard error, with exit status 1.\n");
     write(stdout, text);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "designer/PagesView.h"
 #include "designer/PropertyPanel.h"
 #include "preview/EnginePreferences.h"
+#include "preview/PrinterSettingsDialog.h"
+#include "print/Printers.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -224,6 +226,14 @@ void Designer::buildActions()
     file->addSeparator();
     addAction(file, tr("Page &setup…"), designerIcon(IconKind::PageSetup), QKeySequence(),
               [this] { editPageSetup(); });
+    addAction(file, tr("P&rinter settings…"), QIcon(), QKeySequence(), [this] {
+        // The printer the next run prints on: the one named for it, else the default.
+        const QString printer = print::findPrinter(m_report.printOptions.printerName)
+                                    .value_or(print::defaultPrinter().value_or(QString()));
+        if (!printer.isEmpty()) {
+            preview::PrinterSettingsDialog::openFor(printer, m_main);
+        }
+    });
     fileBar->addAction(
         addAction(file, tr("&Preview"), designerIcon(IconKind::Preview), QKeySequence(Qt::Key_F5), [this] {
             // Switching to the preview tab prepares by itself.

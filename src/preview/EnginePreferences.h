@@ -5,8 +5,9 @@
 
 namespace lbl::preview {
 
-/// The engine's preferences (preview zoom, designer window, zoom and last folder): an INI file
-/// labelprint/engine.conf in the user's configuration folder. Never the program's myini.ini.
+/// The engine's preferences (preview zoom, designer window, zoom and last folder, the printers'
+/// settings): an INI file labelprint/engine.conf in the user's configuration folder. Never the
+/// program's myini.ini.
 QSettings enginePreferences();
 
 } // namespace lbl::preview

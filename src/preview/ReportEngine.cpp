@@ -1,6 +1,7 @@
 // The report component: loading, preview on the engine's timer, printing through CUPS, its error box.
 #include "preview/ReportEngine.h"
 
+#include "preview/EnginePreferences.h"
 #include "preview/PreviewPane.h"
 #include "preview/ProgressWindow.h"
 #include "print/PdfExport.h"
@@ -29,6 +30,16 @@ QString jobTitle(const report::Report& report)
 {
     const QString base = QFileInfo(report.fileName).completeBaseName();
     return base.isEmpty() ? QStringLiteral("labelprint labels") : base;
+}
+
+// The dots the printer prints at: on a queue without a driver, the ones its settings give.
+int dotsOf(const QString& printer)
+{
+    const print::PrinterFacts facts = print::lookAtPrinter(printer);
+    if (facts.exists && facts.route() == print::Route::Language) {
+        return print::languageDpi(print::loadPrinterSettings(enginePreferences(), facts.name));
+    }
+    return facts.dpiOr(print::fallbackDpi);
 }
 
 // Painting and timers go on while a job is followed; clicks wait until the run is over.
@@ -172,7 +183,7 @@ void ReportEngine::preparePreview()
     if (m_pane) {
         // The bars as the next run will print them: on the printer named for it when there is one,
         // though only printing makes it the current printer.
-        m_pane->setDotDpi(print::printerDpi(print::findPrinter(printerName()).value_or(currentPrinter())));
+        m_pane->setDotDpi(dotsOf(print::findPrinter(printerName()).value_or(currentPrinter())));
         m_pane->setPages(pages);
     }
     // Still preparing while the box is up: a request from its event loop does nothing.
@@ -229,7 +240,9 @@ void ReportEngine::print()
         printPages(snapshot, runLinks, facts, printed, errors);
     }
     if (m_pane) {
-        m_pane->setDotDpi(facts.dpiOr(print::fallbackDpi));
+        m_pane->setDotDpi(facts.route() == print::Route::Language ? print::languageDpi(
+                              print::loadPrinterSettings(enginePreferences(), facts.name))
+                                                                  : facts.dpiOr(print::fallbackDpi));
         m_pane->setSnapshot(snapshot, link.alias(), link.recordSet(), total, options);
     }
     m_printing = false;
@@ -271,7 +284,8 @@ void ReportEngine::printPages(const report::Report& report, const report::DataLi
         callbacks.pause = turnEvents;
     }
     print::printRun(report, links, printer, options, std::max(report.printOptions.copies, 1),
-                    jobTitle(report), callbacks, errors);
+                    jobTitle(report), callbacks, errors,
+                    print::loadPrinterSettings(enginePreferences(), printer.name));
 }
 
 } // namespace lbl::preview

@@ -68,6 +68,10 @@ public:
     /// Afterwards the bound pane shows the printed pages, with the [Date] and [Time] they were printed
     /// with.
     ///
+    /// The printer's settings kept in the engine's preferences (PrinterSettingsDialog) go with the
+    /// run: as the printer's own commands on a queue without a driver, which is refused when no
+    /// language is known (print::languageUnknownText), else as the driver's options.
+    ///
     /// The pages go to CUPS as one PDF job whose media is the first page's size; every PDF page
     /// keeps its own size, so a template with pages of other sizes prints them as they are on a
     /// printer that takes the page size from the document. A request while a run or a preview

@@ -306,7 +306,8 @@ std::optional<QString> serverUnreachable()
 }
 
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
-                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause)
+                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause,
+                      const JobOptions& extraOptions)
 {
     PrintResult result;
     if (printer.isEmpty()) {
@@ -364,6 +365,9 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     optionCount = cupsAddOption("copies", copyCount.constData(), optionCount, &options);
     if (needsExactPageSize(*queue, pageMm)) {
         optionCount = cupsAddOption("PageSize", media.constData(), optionCount, &options);
+    }
+    for (const auto& [optionName, value] : extraOptions) {
+        optionCount = cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
     }
     const QByteArray jobTitle = title.isEmpty() ? QFileInfo(pdfPath).fileName().toUtf8() : title.toUtf8();
     result.jobId = cupsCreateJob(http.get(), name.constData(), jobTitle.constData(), optionCount, options);

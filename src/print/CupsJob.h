@@ -1,6 +1,8 @@
 // Sending a finished PDF to a CUPS queue and following the job, so a refused or failed job is not success.
 #pragma once
 
+#include "print/PrinterFacts.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -43,12 +45,11 @@ using FollowPause = std::function<void(std::chrono::milliseconds pause)>;
 /// accept jobs or is stopped. Then follows the job for up to `waitForCompletion` (0: not at all),
 /// calling `pause` between looks: a job that is canceled, aborted, stopped or completed with errors (a
 /// failed filter), or that waits on a printer that stopped meanwhile, is an error. A job still pending
-/// or printing when the wait ends counts as ok, not completed. Never throws.
+/// or printing when the wait ends counts as ok, not completed. `extraOptions` go with the job as
+/// they are (see driverOptions()). Never throws.
 PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QString& title, QSizeF pageMm,
-                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause = {});
-
-/// Job options as name and value, e.g. {"PageSize", "Custom.55x30mm"}.
-using JobOptions = QList<QPair<QByteArray, QByteArray>>;
+                      int copies, std::chrono::milliseconds waitForCompletion, const FollowPause& pause = {},
+                      const JobOptions& extraOptions = {});
 
 /// A CUPS job whose one document is written while it is being made. CUPS spools the document and
 /// starts the driver once it is complete, so a long run goes as several such jobs, one after another.

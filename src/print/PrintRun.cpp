@@ -1,6 +1,7 @@
 // The print run: checks against the queue's facts, then the PDF route or the streamed raster route.
 #include "print/PrintRun.h"
 
+#include "print/LanguageWriter.h"
 #include "print/PdfExport.h"
 #include "print/Printers.h"
 #include "print/RasterDocument.h"
@@ -112,14 +113,120 @@ QString cancelledText(const QString& printer, qsizetype sent, qsizetype total)
         .arg(total);
 }
 
-// One run's jobs on a raster queue: a job is opened for the next page when none is open, and
-// closed once it holds its share.
-class RasterJobs
+// One job's document, written page by page into the open job.
+class PageStream
 {
 public:
-    RasterJobs(const PrinterFacts& printer, RasterSetup setup, JobOptions options, QString title)
+    using Sink = RasterWriter::Sink;
+
+    virtual ~PageStream() = default;
+    virtual bool isValid() const = 0;
+    virtual bool writePage(const BitmapPage& page, QSizeF pageMm) = 0;
+    virtual bool finish() = 0;
+    virtual QString error() const = 0;
+};
+
+class RasterStream : public PageStream
+{
+public:
+    RasterStream(Sink sink, RasterSetup setup)
+        : m_writer(std::move(sink), std::move(setup))
+    {
+    }
+
+    bool isValid() const override { return m_writer.isValid(); }
+    bool writePage(const BitmapPage& page, QSizeF pageMm) override
+    {
+        return m_writer.writePage(page, pageMm);
+    }
+    bool finish() override { return m_writer.finish(); }
+    QString error() const override { return m_writer.error(); }
+
+private:
+    RasterWriter m_writer;
+};
+
+// Labels in the printer's language. A label like the one before goes as one more of its quantity, so
+// each label is written once the next one differs or the document ends.
+class LanguageStream : public PageStream
+{
+public:
+    LanguageStream(Sink sink, PrinterLanguage language, const PrinterSettings& settings, int dpi, int copies)
+        : m_sink(std::move(sink))
+        , m_writer(makeLanguageWriter(language, settings, dpi))
+        , m_copies(std::max(copies, 1))
+    {
+    }
+
+    bool isValid() const override { return true; }
+
+    bool writePage(const BitmapPage& page, QSizeF pageMm) override
+    {
+        if (m_failed) {
+            return false;
+        }
+        if (!m_started) {
+            m_started = true;
+            if (!send(m_writer->setup())) {
+                return false;
+            }
+        }
+        if (m_count > 0 && pageMm == m_pendingMm && page.widthDots == m_pending.widthDots
+            && page.heightDots == m_pending.heightDots && page.bits == m_pending.bits) {
+            ++m_count;
+            return true;
+        }
+        if (!flush()) {
+            return false;
+        }
+        m_pending = page;
+        m_pendingMm = pageMm;
+        m_count = 1;
+        return true;
+    }
+
+    bool finish() override { return flush() && !m_failed; }
+    QString error() const override { return QString(); }
+
+private:
+    bool flush()
+    {
+        if (m_count == 0) {
+            return true;
+        }
+        const int count = m_count;
+        m_count = 0;
+        return send(m_writer->label(m_pending, m_pendingMm, count * m_copies));
+    }
+
+    bool send(const QByteArray& bytes)
+    {
+        m_failed = m_failed || !m_sink(bytes.constData(), bytes.size());
+        return !m_failed;
+    }
+
+    Sink m_sink;
+    std::unique_ptr<LanguageWriter> m_writer;
+    int m_copies;
+    BitmapPage m_pending;
+    QSizeF m_pendingMm;
+    int m_count = 0;
+    bool m_started = false;
+    bool m_failed = false;
+};
+
+// One run's jobs on a queue that takes the engine's own pages: a job is opened for the next page
+// when none is open, and closed once it holds its share.
+class PageJobs
+{
+public:
+    using MakeStream = std::function<std::unique_ptr<PageStream>(PageStream::Sink)>;
+
+    PageJobs(const PrinterFacts& printer, QByteArray format, MakeStream makeStream, JobOptions options,
+             QString title)
         : m_printer(printer)
-        , m_setup(std::move(setup))
+        , m_format(std::move(format))
+        , m_makeStream(std::move(makeStream))
         , m_options(std::move(options))
         , m_title(std::move(title))
     {
@@ -232,17 +339,13 @@ private:
             return false;
         }
         m_job = std::make_unique<StreamedJob>();
-        const QByteArray format = m_setup.kind == RasterSetup::Kind::Pwg
-                                      ? QByteArrayLiteral("image/pwg-raster")
-                                      : QByteArrayLiteral("application/vnd.cups-raster");
-        if (!m_job->start(m_printer.name, m_title, format, m_options)) {
+        if (!m_job->start(m_printer.name, m_title, m_format, m_options)) {
             errors.add(m_job->error());
             m_job.reset();
             return false;
         }
         StreamedJob* job = m_job.get();
-        m_writer = std::make_unique<RasterWriter>(
-            [job](const char* data, qsizetype size) { return job->write(data, size); }, m_setup);
+        m_writer = m_makeStream([job](const char* data, qsizetype size) { return job->write(data, size); });
         if (!m_writer->isValid()) {
             errors.add(
                 QStringLiteral("Cannot print on printer \"%1\": %2.").arg(m_printer.name, m_writer->error()));
@@ -254,11 +357,12 @@ private:
     }
 
     const PrinterFacts& m_printer;
-    RasterSetup m_setup;
+    QByteArray m_format;
+    MakeStream m_makeStream;
     JobOptions m_options;
     QString m_title;
     std::unique_ptr<StreamedJob> m_job;
-    std::unique_ptr<RasterWriter> m_writer;
+    std::unique_ptr<PageStream> m_writer;
     QVector<int> m_ids;
     QVector<qsizetype> m_labelsInJob;
     qsizetype m_share = firstRasterJob;
@@ -286,10 +390,18 @@ QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& li
 
 RunOutcome printRun(const report::Report& report, const report::DataLinks& links, const PrinterFacts& printer,
                     const report::PrepareOptions& options, int copies, const QString& title,
-                    const RunCallbacks& callbacks, report::ErrorList& errors)
+                    const RunCallbacks& callbacks, report::ErrorList& errors, const PrinterSettings& settings)
 {
     RunOutcome outcome;
     if (refusedByQueue(printer, errors)) {
+        outcome.failed = true;
+        return outcome;
+    }
+    const Route route = printer.route();
+    const PrinterLanguage language = printerLanguage(printer, settings);
+    // A guess would print pages of garbage, or nothing, on a printer that takes any bytes.
+    if (route == Route::Language && language == PrinterLanguage::Unknown) {
+        errors.add(languageUnknownText(printer.name));
         outcome.failed = true;
         return outcome;
     }
@@ -306,7 +418,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
     }
     const QSizeF pageMm = firstPageSizeMm(report, links, options);
     MediaChoice media;
-    if (!pageMm.isEmpty()) {
+    // The printer's own commands state the label's size; a pass-through driver's sizes mean nothing.
+    if (!pageMm.isEmpty() && route != Route::Language) {
         media = chooseMedia(printer, pageMm);
         if (!media.refusal.isEmpty()) {
             errors.append(counting);
@@ -323,7 +436,7 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         return !callbacks.progress || callbacks.progress(done, labels.total(pages));
     };
 
-    const Route route = printer.route();
+    const JobOptions driverSettings = driverOptions(printer, settings);
     if (route == Route::Pdf) {
         const QTemporaryDir folder;
         if (!folder.isValid()) {
@@ -343,8 +456,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         if (callbacks.sending) {
             callbacks.sending();
         }
-        const PrintResult job =
-            submitPdf(printer.name, pdfPath, title, pageMm, std::max(copies, 1), jobWait, callbacks.pause);
+        const PrintResult job = submitPdf(printer.name, pdfPath, title, pageMm, std::max(copies, 1), jobWait,
+                                          callbacks.pause, driverSettings);
         if (!job.ok) {
             errors.add(job.error);
             outcome.failed = true;
@@ -359,15 +472,32 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
 
     RasterSetup setup;
     setup.kind = route == Route::PwgRaster ? RasterSetup::Kind::Pwg : RasterSetup::Kind::Cups;
-    setup.dpi = printer.dpiOr(fallbackDpi);
+    setup.dpi = route == Route::Language ? languageDpi(settings) : printer.dpiOr(fallbackDpi);
     setup.driverFile = printer.driverFile;
     JobOptions jobOptions;
     if (!media.pageSize.isEmpty()) {
         setup.options.append({QByteArrayLiteral("PageSize"), media.pageSize.toUtf8()});
         jobOptions.append({QByteArrayLiteral("media"), media.pageSize.toUtf8()});
     }
+    setup.options.append(driverSettings);
+    jobOptions.append(driverSettings);
     setup.copies = std::max(copies, 1);
-    RasterJobs jobs(printer, setup, jobOptions, title);
+    PageJobs::MakeStream makeStream;
+    QByteArray format;
+    if (route == Route::Language) {
+        format = QByteArrayLiteral("application/vnd.cups-raw");
+        makeStream = [language, &settings, &setup](PageStream::Sink sink) {
+            return std::make_unique<LanguageStream>(std::move(sink), language, settings, setup.dpi,
+                                                    setup.copies);
+        };
+    } else {
+        format = route == Route::PwgRaster ? QByteArrayLiteral("image/pwg-raster")
+                                           : QByteArrayLiteral("application/vnd.cups-raster");
+        makeStream = [&setup](PageStream::Sink sink) {
+            return std::make_unique<RasterStream>(std::move(sink), setup);
+        };
+    }
+    PageJobs jobs(printer, format, makeStream, jobOptions, title);
     bool stopped = false;
     report::preparePages(
         report, links, errors,

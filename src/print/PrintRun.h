@@ -49,7 +49,12 @@ inline constexpr qsizetype largestRasterJob = 512;
 /// describes, with `copies` of each, under `title`:
 /// - a queue whose driver takes 1-bit CUPS raster (a label printer's) or that takes PWG raster gets
 ///   the labels drawn at its resolution, streamed in jobs of growing size (see firstRasterJob);
+/// - a queue without a driver (or with one that passes raw jobs through) gets the printer's own
+///   commands in the language printerLanguage() finds, each label a 1-bit graphic at languageDpi(),
+///   with `settings` as commands and copies (and runs of equal labels) as the language's quantity,
+///   streamed like raster; when no language is known it is refused with languageUnknownText();
 /// - any other queue gets the PDF with exact page boxes, as one job.
+/// On a queue with a driver, `settings` go as the driver's options (see driverOptions()).
 /// Refused before anything is drawn, with the reason listed in `errors`: a queue that does not exist,
 /// does not accept jobs or is stopped, a label size the queue can take neither as one of its sizes nor
 /// as a custom size within 0.5 mm, a page range that holds none of the run's pages. A job that fails
@@ -57,7 +62,8 @@ inline constexpr qsizetype largestRasterJob = 512;
 /// and says how many labels were sent. Preparation errors are listed and do not stop the run.
 RunOutcome printRun(const report::Report& report, const report::DataLinks& links, const PrinterFacts& printer,
                     const report::PrepareOptions& options, int copies, const QString& title,
-                    const RunCallbacks& callbacks, report::ErrorList& errors);
+                    const RunCallbacks& callbacks, report::ErrorList& errors,
+                    const PrinterSettings& settings = {});
 
 /// The size of the first page `options` selects; empty when there is none.
 QSizeF firstPageSizeMm(const report::Report& report, const report::DataLinks& links,

@@ -7,11 +7,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cups/cups.h>
 #include <cups/ppd.h>
+#include <initializer_list>
 #include <iterator>
 #include <unistd.h>
 
@@ -78,13 +80,17 @@ void readDriver(PrinterFacts& facts)
     if (ppd == nullptr) {
         return;
     }
+    // A driver file whose filters all take raw jobs only describes a printer that gets our bytes.
+    bool passesRaw = ppd->num_filters > 0;
     for (int i = 0; i < ppd->num_filters; ++i) {
         // "source cost program" or, for cupsFilter2, "source destination cost program".
         const QString source = QString::fromUtf8(ppd->filters[i]).section(QLatin1Char(' '), 0, 0);
+        passesRaw = passesRaw && source == QLatin1String("application/vnd.cups-raw");
         facts.takesCupsRaster =
             facts.takesCupsRaster || source == QLatin1String("application/vnd.cups-raster");
         facts.takesPwgRaster = facts.takesPwgRaster || source == QLatin1String("image/pwg-raster");
     }
+    facts.rawQueue = passesRaw;
     ppdMarkDefaults(ppd);
     cups_page_header2_t header{};
     if (cupsRasterInterpretPPD(&header, ppd, 0, nullptr, nullptr) == 0) {
@@ -140,6 +146,9 @@ QString PrinterFacts::reason() const
 
 Route PrinterFacts::route() const
 {
+    if (rawQueue) {
+        return Route::Language;
+    }
     // A driver that renders colour or grey wants the document; a 1-bit driver gets our own dots.
     if (takesCupsRaster && oneBitRaster) {
         return Route::CupsRaster;
@@ -221,8 +230,128 @@ PrinterFacts lookAtPrinter(const QString& name)
     if (!facts.driverFile.isEmpty()) {
         facts.hasDriver = true;
         readDriver(facts);
+    } else {
+        facts.rawQueue = true;
     }
     return facts;
+}
+
+PrinterLanguage printerLanguage(const PrinterFacts& facts, const PrinterSettings& settings)
+{
+    if (settings.language != PrinterLanguage::Unknown) {
+        return settings.language;
+    }
+    return languageOfCommandSet(facts.commandSet);
+}
+
+int languageDpi(const PrinterSettings& settings)
+{
+    return settings.dpi > 0 ? settings.dpi : rawQueueDpi;
+}
+
+QString languageUnknownText(const QString& printer)
+{
+    return QStringLiteral("Printer \"%1\" needs its language set: it has no driver, and neither the printer "
+                          "nor its settings say whether it speaks TSPL, ZPL or EPL. Choose the language in "
+                          "Printer Settings. Nothing was printed.")
+        .arg(printer);
+}
+
+namespace {
+
+bool keywordHas(const ppd_option_t& option, std::initializer_list<const char*> words)
+{
+    const QString keyword = QString::fromUtf8(option.keyword).toLower();
+    return std::any_of(words.begin(), words.end(),
+                       [&keyword](const char* word) { return keyword.contains(QLatin1String(word)); });
+}
+
+// The numeric choice of `option` nearest to `wanted`, where `wanted` is on a scale from 0 to `scale`
+// that is stretched over the choices' range (scale 0: `wanted` is a choice's own number).
+QByteArray nearestChoice(const ppd_option_t& option, double wanted, double scale)
+{
+    QVector<QPair<double, QByteArray>> numbers;
+    for (int i = 0; i < option.num_choices; ++i) {
+        bool ok = false;
+        const double value = QByteArray(option.choices[i].choice).toDouble(&ok);
+        // A negative choice is the driver's "as the printer is set", not a point on the scale.
+        if (ok && (scale <= 0 || value >= 0)) {
+            numbers.append({value, QByteArray(option.choices[i].choice)});
+        }
+    }
+    if (numbers.isEmpty()) {
+        return QByteArray();
+    }
+    if (scale > 0) {
+        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
+        wanted = low->first + (high->first - low->first) * wanted / scale;
+    }
+    const auto nearest =
+        std::min_element(numbers.cbegin(), numbers.cend(), [wanted](const auto& a, const auto& b) {
+            return std::abs(a.first - wanted) < std::abs(b.first - wanted);
+        });
+    return nearest->second;
+}
+
+// The choice of a media option whose keyword or text names `sensing`.
+QByteArray sensingChoice(const ppd_option_t& option, MediaSensing sensing)
+{
+    static const QStringList gapWords = {QStringLiteral("web"), QStringLiteral("gap"),
+                                         QStringLiteral("notch"), QStringLiteral("non-continuous")};
+    static const QStringList markWords = {QStringLiteral("mark")};
+    static const QStringList continuousWords = {QStringLiteral("continuous")};
+    const QStringList& words = sensing == MediaSensing::BlackMark    ? markWords
+                               : sensing == MediaSensing::Continuous ? continuousWords
+                                                                     : gapWords;
+    for (int i = 0; i < option.num_choices; ++i) {
+        const QString choice = QString::fromUtf8(option.choices[i].choice).toLower();
+        const QString text = QString::fromUtf8(option.choices[i].text).toLower();
+        for (const QString& word : words) {
+            const bool inChoice = choice.contains(word) || text.contains(word);
+            // "Non-continuous" is a gap, not continuous media.
+            const bool negated =
+                sensing == MediaSensing::Continuous
+                && (choice.contains(QLatin1String("non")) || text.contains(QLatin1String("non")));
+            if (inChoice && !negated) {
+                return QByteArray(option.choices[i].choice);
+            }
+        }
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+JobOptions driverOptions(const PrinterFacts& facts, const PrinterSettings& settings)
+{
+    JobOptions options;
+    if (facts.rawQueue || facts.driverFile.isEmpty()) {
+        return options;
+    }
+    ppd_file_t* ppd = openDriverFile(facts.driverFile);
+    if (ppd == nullptr) {
+        return options;
+    }
+    for (int g = 0; g < ppd->num_groups; ++g) {
+        const ppd_group_t& group = ppd->groups[g];
+        for (int o = 0; o < group.num_options; ++o) {
+            const ppd_option_t& option = group.options[o];
+            QByteArray choice;
+            if (settings.darkness >= 0 && keywordHas(option, {"darkness", "density"})) {
+                choice = nearestChoice(option, settings.darkness, maxDarkness);
+            } else if (settings.speedIps > 0 && keywordHas(option, {"speed", "printrate"})) {
+                choice = nearestChoice(option, settings.speedIps, 0);
+            } else if (settings.sensing != MediaSensing::Printer
+                       && keywordHas(option, {"mediatracking", "sensor", "sensing"})) {
+                choice = sensingChoice(option, settings.sensing);
+            }
+            if (!choice.isEmpty()) {
+                options.append({QByteArray(option.keyword), choice});
+            }
+        }
+    }
+    ppdClose(ppd);
+    return options;
 }
 
 MediaChoice chooseMedia(const PrinterFacts& facts, QSizeF labelMm)

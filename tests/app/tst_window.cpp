@@ -3,6 +3,7 @@
 #include "common/CupsServer.h"
 #include "common/PdfTools.h"
 #include "common/RecordingMessageBoxes.h"
+#include "preview/PrinterSettingsDialog.h"
 #include "report/Report.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
@@ -64,6 +66,7 @@ private slots:
     void startupSelection_data();
     void startupSelection();
     void pickWritesAtOnce();
+    void printerSettingsFromTheList();
     void windowsShareTheFile();
     void refusedWriteShowsErrorAndGoesOn();
     void startupImport_data();
@@ -274,6 +277,24 @@ void TstWindow::startupSelection()
     // The start-up selection is not a user's pick: nothing is written.
     QCOMPARE(readAll(iniPath), settings);
     QCOMPARE(QFile::exists(iniPath), !settings.isEmpty());
+}
+
+// The printer list's context menu opens the settings of the printer it shows, without waiting.
+void TstWindow::printerSettingsFromTheList()
+{
+    startServer(QString());
+    const auto window = makeWindow();
+    window->cbb_print->setCurrentIndex(window->cbb_print->findText("LabelZebra"));
+    emit window->cbb_print->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = window->cbb_print->findChild<QMenu*>("printerMenu");
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->actions().size(), 1);
+    menu->actions().first()->trigger();
+    auto* dialog = window->findChild<lbl::preview::PrinterSettingsDialog*>();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->printer(), "LabelZebra");
+    dialog->reject();
+    QVERIFY2(m_boxes.shown.isEmpty(), qPrintable(m_boxes.texts().join('\n')));
 }
 
 void TstWindow::pickWritesAtOnce()

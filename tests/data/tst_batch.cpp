@@ -1,6 +1,8 @@
 // labelprint-batch records: the imported records as escaped tab-separated text, errors as the window shows
-// them; render and print of a template over a workbook.
+// them; render and print of a template over a workbook; the printer settings shown, set and used.
 #include "common/CupsServer.h"
+#include "common/FakeLabelPrinter.h"
+#include "common/LabelDecoders.h"
 #include "common/PdfTools.h"
 
 #include <QProcess>
@@ -17,11 +19,15 @@ struct Run
     QByteArray err;
 };
 
-Run runBatch(const QStringList& arguments)
+// `configHome` is where the printer settings are kept; empty: the user's own folder.
+Run runBatch(const QStringList& arguments, const QString& configHome = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    if (!configHome.isEmpty()) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(LBL_BATCH_PATH), arguments);
     Run run;
@@ -55,6 +61,9 @@ private slots:
     void print_data();
     void print();
     void help();
+    void printerCommand_data();
+    void printerCommand();
+    void printWithSettings();
 };
 
 void TstBatch::records_data()
@@ -108,7 +117,11 @@ void TstBatch::failures_data()
         << QStringList{} << 1
         << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n"
                       "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
-                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n");
+                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n"
+                      "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
+                      "[--darkness 0-15|printer] [--speed N|printer]\n"
+                      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
+                      "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
     QTest::newRow("missing workbook argument")
         << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
     QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
@@ -247,6 +260,99 @@ void TstBatch::help()
     QCOMPARE(run.err, QByteArray());
     QVERIFY2(run.out.startsWith("usage:\n  labelprint-batch records WORKBOOK\n"), run.out.constData());
     QVERIFY(run.out.contains("--wait"));
+}
+
+void TstBatch::printerCommand_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out"); ///< lines standard output must hold
+    QTest::addColumn<QString>("err");     ///< a fragment of standard error; empty: nothing at all
+
+    QTest::newRow("shows the defaults and the device ID's language")
+        << "Tsc" << QStringList() << 0
+        << QStringList{"printer: Tsc", "language: auto", "darkness: printer", "route: tspl at 203 dpi"} << "";
+    QTest::newRow("sets and shows") << "tsc" << QStringList{"--darkness", "9", "--sensing", "mark",
+                                                            "--gap-mm",   "3", "--dpi",     "300"}
+                                    << 0
+                                    << QStringList{"printer: Tsc", "darkness: 9", "sensing: mark",
+                                                   "gap-mm: 3", "route: tspl at 300 dpi"}
+                                    << "";
+    QTest::newRow("the language set wins") << "Tsc" << QStringList{"--language", "zpl"} << 0
+                                           << QStringList{"language: zpl", "route: zpl at 203 dpi"} << "";
+    QTest::newRow("a raw queue without a language")
+        << "Bare" << QStringList() << 0 << QStringList{"route: none: the language must be set"} << "";
+    QTest::newRow("darkness out of range")
+        << "Tsc" << QStringList{"--darkness", "16"} << 1 << QStringList() << "Not a value for --darkness: 16";
+    QTest::newRow("unknown language") << "Tsc" << QStringList{"--language", "pcl"} << 1 << QStringList()
+                                      << "Not a value for --language: pcl";
+    QTest::newRow("unknown printer") << "Godex" << QStringList() << 1 << QStringList()
+                                     << "Printer \"Godex\" is not installed.";
+    QTest::newRow("unknown option") << "Tsc" << QStringList{"--colour", "red"} << 1 << QStringList()
+                                    << "usage:";
+}
+
+// Each row starts from no settings kept.
+void TstBatch::printerCommand()
+{
+    QFETCH(QString, printer);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+
+    lbl::test::CupsServer server;
+    LBL_START_CUPS(server);
+    QVERIFY2(server.addRawSocketQueue(QStringLiteral("Tsc"), 9, QStringLiteral("MFG:TSC;CMD:TSPL2;")),
+             qPrintable(server.errorString()));
+    QVERIFY2(server.addRawSocketQueue(QStringLiteral("Bare"), 9, QString()),
+             qPrintable(server.errorString()));
+    QTemporaryDir home;
+    const Run run = runBatch(QStringList{"printer", printer} + arguments, home.path());
+    const QString shown = QString::fromUtf8(run.err);
+    QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.contains(err), qPrintable(shown));
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    for (const QString& line : out) {
+        QVERIFY2(lines.contains(line), qPrintable(QString::fromUtf8(run.out)));
+    }
+    if (exitCode != 0) {
+        QCOMPARE(run.out, QByteArray());
+    }
+}
+
+// What the printer command keeps, print uses: the settings go to the printer as its commands.
+void TstBatch::printWithSettings()
+{
+    lbl::test::CupsServer server;
+    LBL_START_CUPS(server);
+    lbl::test::FakeLabelPrinter printer;
+    QVERIFY2(printer.start(), qPrintable(printer.errorString()));
+    QVERIFY2(
+        server.addRawSocketQueue(QStringLiteral("Tsc"), printer.port(), QStringLiteral("MFG:TSC;CMD:TSPL2;")),
+        qPrintable(server.errorString()));
+    QTemporaryDir home;
+    QCOMPARE(
+        runBatch({"printer", "Tsc", "--darkness", "9", "--sensing", "mark", "--gap-mm", "3"}, home.path())
+            .exitCode,
+        0);
+    const Run run = runBatch({"print", fixture("window_name_label.lbt"), fixture("import_twenty.xls"),
+                              "--printer", "Tsc", "--wait"},
+                             home.path());
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.exitCode, 0);
+    // Jobs of 1, 2, 4, 8 and 5 labels.
+    QVERIFY(printer.waitForJobs(5, std::chrono::seconds(60)));
+    QList<lbl::test::DecodedLabel> labels;
+    for (const lbl::test::FakeLabelPrinter::Job& job : printer.takeJobs()) {
+        const lbl::test::DecodedStream stream = lbl::test::decodeTspl(job.data, 203);
+        QCOMPARE(stream.problems, QStringList());
+        labels << stream.labels;
+    }
+    QCOMPARE(labels.size(), qsizetype(20));
+    QCOMPARE(labels.last().settings.value(QStringLiteral("DENSITY")), QStringLiteral("9"));
+    QCOMPARE(labels.last().settings.value(QStringLiteral("BLINE")), QStringLiteral("3 mm,0 mm"));
 }
 
 QTEST_GUILESS_MAIN(TstBatch)

@@ -6,6 +6,7 @@
 #include "preview/PreviewPane.h"
 #include "preview/ProgressWindow.h"
 #include "preview/ReportEngine.h"
+#include "print/PrinterFacts.h"
 #include "report/ReportFixtures.h"
 
 #include <QAbstractButton>
@@ -207,6 +208,11 @@ void TstEngineRunner::initTestCase()
     QVERIFY2(m_server.reject(QStringLiteral("Refusing"), QStringLiteral("Out of labels")),
              qPrintable(m_server.errorString()));
     QVERIFY2(m_server.setDefault(QStringLiteral("Alpha")), qPrintable(m_server.errorString()));
+    // Queues without a driver on a port where nothing listens: nothing may be sent to them blind.
+    QVERIFY2(m_server.addRawSocketQueue(QStringLiteral("NoLanguage"), 9, QString()),
+             qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.addRawSocketQueue(QStringLiteral("Tsc"), 9, QStringLiteral("MFG:TSC;CMD:TSPL2;")),
+             qPrintable(m_server.errorString()));
 }
 
 void TstEngineRunner::endToEnd()
@@ -357,6 +363,9 @@ void TstEngineRunner::previewDotsOfNamedPrinter_data()
                                          << "lABELS" << 203;
     QTest::newRow("named after a run elsewhere") << "Labels"
                                                  << "Fine" << 600;
+    // Its settings say nothing: the common label printer's dots, not the fallback's.
+    QTest::newRow("queue without a driver") << ""
+                                            << "Tsc" << 203;
 }
 
 // The preview rounds bars to the dots of the printer the window names, which need not be the
@@ -400,6 +409,8 @@ void TstEngineRunner::refused_data()
     QTest::newRow("filter fails") << "Broken"
                                   << "Filter failed";
     QTest::newRow("printer vanished") << "Temp" << ReportEngine::invalidPrinterText();
+    QTest::newRow("queue without a driver or language")
+        << "NoLanguage" << lbl::print::languageUnknownText(QStringLiteral("NoLanguage"));
 }
 
 void TstEngineRunner::refused()
@@ -428,6 +439,9 @@ void TstEngineRunner::refused()
     QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
     if (printer != QLatin1String("Temp")) {
         QCOMPARE(m_server.outputFiles(printer), QStringList());
+    }
+    if (printer == QLatin1String("NoLanguage")) {
+        QCOMPARE(m_server.lastJob(printer), 0);
     }
 }
 
