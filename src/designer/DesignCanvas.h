@@ -2,6 +2,7 @@
 #pragma once
 
 #include "designer/DesignDocument.h"
+#include "designer/PageGeometry.h"
 #include "report/DataLink.h"
 #include "report/Prepare.h"
 
@@ -29,7 +30,8 @@ QString fieldExpression(const QString& field);
 /// Mouse: a click selects (Shift adds or removes), dragging a selected object moves the selection,
 /// its handles resize it, dragging on empty space selects by rubber band, dragging a band's bottom
 /// edge sets its height (the edge wins over objects lying across it, a selected object's handle over
-/// the edge), and with a drawing tool a click or drag places a new object. With snap on, the dragged
+/// the edge), dragging a band's tag beside the page moves it among the bands of its kind, and with a
+/// drawing tool a click or drag places a new object. With snap on, the dragged
 /// object's position, dragged edges and band bottoms land on the grid. Auto-sized objects have no
 /// handles and keep their size. Arrow keys move the selection by a grid step (Ctrl: 0.1 mm),
 /// Shift+arrow resizes it. Double-clicking a text edits it in place.
@@ -58,7 +60,13 @@ public:
     /// Asked for the bytes of a PNG or JPEG when the picture tool places an object; empty cancels.
     void setImageLoader(std::function<QByteArray()> loader) { m_imageLoader = std::move(loader); }
 
+    /// Barcodes are drawn in whole dots of a printer of this resolution, as the run will print them.
+    void setPrinterDpi(int dpi);
+    int printerDpi() const { return m_printerDpi; }
+
     qreal pixelsPerMm() const;
+    /// The current page as shown: laid out as preparing lays it out, at the zoom, in widget pixels.
+    PageGeometry geometry() const;
     /// Widget coordinates of a point given in mm from the page's top-left corner, and back.
     QPointF toWidget(QPointF pageMm) const;
     QPointF toPageMm(QPointF widget) const;
@@ -102,7 +110,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber, Create, BandResize };
+    enum class Drag { None, Move, Resize, Rubber, Create, BandResize, BandMove };
 
     QSizeF viewSizeMm() const;
     QRectF pageRectPx() const;
@@ -110,6 +118,10 @@ private:
     ObjectRef objectAt(QPointF widget) const;
     int handleAt(QPointF widget) const;
     qsizetype bandEdgeAt(QPointF widget) const;
+    /// The band whose tag beside the page is under `widget`; -1 when none.
+    qsizetype bandTagAt(QPointF widget) const;
+    QVector<QRectF> bandTagRects() const;
+    int bandTagLines(qsizetype band) const;
     QVector<QRectF> handleRects(const QRectF& px) const;
     /// A position in page mm on the grid when snapping is on (the grid starts at the page's corner).
     qreal snapped(qreal mm) const;
@@ -131,6 +143,7 @@ private:
     bool m_snap = true;
     bool m_showGrid = true;
     qreal m_gridMm = DesignDefaults::kGridMm;
+    int m_printerDpi = DesignDefaults::kPrinterDpi;
     std::function<QByteArray()> m_imageLoader;
 
     Drag m_drag = Drag::None;

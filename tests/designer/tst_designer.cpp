@@ -1,4 +1,5 @@
 // Tests of the designer window: file commands, closing, data fields, the mouse and the shown data.
+#include "common/DesignerHarness.h"
 #include "common/RecordingMessageBoxes.h"
 #include "designer/DataPanel.h"
 #include "designer/DesignCanvas.h"
@@ -30,56 +31,12 @@ using designer::Designer;
 using designer::ObjectRef;
 using designer::Tool;
 using Answer = boxes::MessageBoxes::Answer;
+using test::Data;
+using test::drag;
+using test::dropOn;
+using test::ScriptedDialogs;
 
 namespace {
-
-class ScriptedDialogs : public designer::FileDialogs
-{
-public:
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        ++opens;
-        return openAnswer;
-    }
-    QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&) override
-    {
-        ++saves;
-        lastSuggested = suggested;
-        return saveAnswer;
-    }
-
-    QString openAnswer;
-    QString saveAnswer;
-    QString lastSuggested;
-    int opens = 0;
-    int saves = 0;
-};
-
-/// Two records of a label's data set, reached under "rptDBDataset1".
-struct Data
-{
-    data::RecordSet set{"cdsMain"};
-    data::DataSource source{&set};
-    report::DataLink link{report::defaultDataSetAlias, &source};
-
-    explicit Data(bool created = true)
-    {
-        set.addFieldDef({"SPMC00"});
-        set.addFieldDef({"TXM000"});
-        if (!created) {
-            return;
-        }
-        set.createDataSet();
-        const QStringList rows[] = {{"苹果 Apple", "6901234567892"}, {"Pear", "6909876543210"}};
-        for (const QStringList& row : rows) {
-            set.append();
-            set.setField(0, row[0]);
-            set.setField(1, row[1]);
-        }
-        set.first();
-    }
-    report::DataLinks links() { return report::DataLinks{&link}; }
-};
 
 /// A blank page whose band holds one text at (2, 2) 10 x 5 mm and one at (20, 2) 10 x 5 mm.
 report::Report twoTexts()
@@ -107,33 +64,6 @@ report::ReportObject autoSizedBarcode()
     barcode.style.symbology = report::Symbology::Code128;
     barcode.style.autoSize = true;
     return {"Barcode1", {2, 10, 40, 15}, barcode};
-}
-
-/// Presses at `fromMm` (page mm), moves in two steps and releases at `toMm`.
-void drag(DesignCanvas* canvas, QPointF fromMm, QPointF toMm, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::mousePress(canvas, Qt::LeftButton, modifiers, canvas->toWidget(fromMm).toPoint());
-    QTest::mouseMove(canvas, canvas->toWidget((fromMm + toMm) / 2).toPoint());
-    QTest::mouseMove(canvas, canvas->toWidget(toMm).toPoint());
-    QTest::mouseRelease(canvas, Qt::LeftButton, modifiers, canvas->toWidget(toMm).toPoint());
-}
-
-/// Drops `field` at `pageMm` as the data panel's drag would, offering Copy and Move; the drop event.
-Qt::DropAction dropOn(DesignCanvas* canvas, const QString& field, QPointF pageMm,
-                      Qt::KeyboardModifiers modifiers = {})
-{
-    QMimeData mime;
-    mime.setData(designer::kFieldMimeType, field.toUtf8());
-    const QPointF at = canvas->toWidget(pageMm);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at.toPoint(), offered, &mime, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(canvas, &enter);
-    if (!enter.isAccepted()) {
-        return Qt::IgnoreAction;
-    }
-    QDropEvent drop(at, offered, &mime, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(canvas, &drop);
-    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 QAction* actionFor(Designer& designer, const QKeySequence& key)
