@@ -793,6 +793,7 @@ void DesignCanvas::placeObject(const QRectF& bandMm)
     case Tool::Barcode: {
         report::BarcodeObject barcode;
         barcode.data = QStringLiteral("12345678");
+        barcode.style = report::BarcodeStyle::defaultsFor(report::Symbology::Code128);
         content = barcode;
         break;
     }
@@ -828,7 +829,9 @@ void DesignCanvas::placeObject(const QRectF& bandMm)
     } else if (size.width() < 1 || size.height() < 1) {
         size = {};
     }
-    m_doc.addObject(m_dragBand, DesignDocument::defaultObject(content, bandMm.topLeft(), size));
+    report::ReportObject object = DesignDocument::defaultObject(content, bandMm.topLeft(), size);
+    object.boxMm = m_doc.placedInBand(m_dragBand, object.boxMm);
+    m_doc.addObject(m_dragBand, object);
     setTool(Tool::Select);
 }
 
@@ -1018,18 +1021,35 @@ ObjectRef DesignCanvas::dropField(const QString& field, QPointF pageMm, bool asB
     if (band < 0 || field.isEmpty()) {
         return {};
     }
+    // Dropped on a barcode the field becomes its data; on a text it joins the text.
+    const ObjectRef hit = objectAt(toWidget(pageMm));
+    if (const report::ReportObject* target = m_doc.object(hit)) {
+        if (std::holds_alternative<report::BarcodeObject>(target->content)
+            || std::holds_alternative<report::TextObject>(target->content)) {
+            m_doc.setSelection({hit});
+            m_doc.editSelected([&field](report::ReportObject& o) {
+                if (auto* barcode = std::get_if<report::BarcodeObject>(&o.content)) {
+                    barcode->data = fieldExpression(field);
+                } else if (auto* text = std::get_if<report::TextObject>(&o.content)) {
+                    text->text += fieldExpression(field);
+                }
+            });
+            return hit;
+        }
+    }
     const QPointF at = snapped(pageMm) - m_doc.bandRectMm(band).topLeft();
     report::ReportObject object;
     if (asBarcode) {
         report::BarcodeObject barcode;
         barcode.data = fieldExpression(field);
-        barcode.style.symbology = report::Symbology::Code128;
+        barcode.style = report::BarcodeStyle::defaultsFor(report::Symbology::Code128);
         object = DesignDocument::defaultObject(barcode, at);
     } else {
         report::TextObject text;
         text.text = fieldExpression(field);
         object = DesignDocument::defaultObject(text, at);
     }
+    object.boxMm = m_doc.placedInBand(band, object.boxMm);
     return m_doc.addObject(band, object);
 }
 

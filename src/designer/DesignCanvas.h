@@ -73,8 +73,10 @@ public:
     /// The band under a point in page mm (the page's whole width counts); -1 when none.
     qsizetype bandAt(QPointF pageMm) const;
 
-    /// Creates a text object reading `field` (a Code 128 barcode when `asBarcode`) in the band under
-    /// `pageMm`; returns an invalid reference when no band is there.
+    /// Puts `field` where `pageMm` is: a barcode there reads it, a text there gets it added at its end,
+    /// and on empty band space a new text object (a Code 128 barcode when `asBarcode`) reads it, moved
+    /// to lie within the band's column and the paper. Returns the object, or an invalid reference when
+    /// no band is there.
     ObjectRef dropField(const QString& field, QPointF pageMm, bool asBarcode);
 
     /// Opens the in-place editor on a text object; commitTextEdit() applies it as one undo step.

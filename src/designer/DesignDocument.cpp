@@ -408,16 +408,21 @@ report::ReportObject DesignDocument::defaultObject(const report::ObjectContent& 
     static const QSizeF sizes[] = {{30, 6}, {40, 15}, {30, 0}, {20, 10}, {20, 20}};
     ReportObject o;
     o.content = content;
+    QSizeF kindSize = sizes[std::min<std::size_t>(content.index(), 4)];
     if (auto* barcode = std::get_if<report::BarcodeObject>(&o.content)) {
         if (barcode->style.textFont == report::BarcodeStyle::defaultTextFont()) {
             QFont font(QStringLiteral("Arial"));
             font.setPixelSize(DesignDefaults::kFontPx);
             barcode->style.textFont = font;
         }
+        // Square symbols get a square box, and ITF-14 the width of its long modules.
+        if (report::isTwoDimensional(barcode->style.symbology)) {
+            kindSize = {20, 20};
+        } else if (barcode->style.symbology == report::Symbology::Itf14) {
+            kindSize = {80, 20};
+        }
     }
-    const QSizeF size = sizeMm.isValid() && (sizeMm.width() > 0 || sizeMm.height() > 0)
-                            ? sizeMm
-                            : sizes[std::min<std::size_t>(content.index(), 4)];
+    const QSizeF size = sizeMm.isValid() && (sizeMm.width() > 0 || sizeMm.height() > 0) ? sizeMm : kindSize;
     o.boxMm = QRectF(posMm, size);
     return o;
 }
@@ -434,6 +439,21 @@ ObjectRef DesignDocument::addObject(qsizetype band, report::ReportObject newObje
     editReport([&](Report&) { page().bands[band].objects.append(newObject); });
     setSelection({ref});
     return ref;
+}
+
+QRectF DesignDocument::placedInBand(qsizetype band, const QRectF& boxMm) const
+{
+    const QRectF bandRect = bandRectMm(band);
+    const QSizeF pageSize = report::layoutPage(page()).pageMm;
+    // The room a band has on the paper: its column, down to the paper's bottom edge.
+    const qreal roomWidth = bandRect.width();
+    const qreal roomHeight = std::max(bandRect.height(), pageSize.height() - bandRect.top());
+    QRectF box = boxMm;
+    box.setWidth(std::min(box.width(), roomWidth));
+    box.setHeight(std::min(box.height(), roomHeight));
+    box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, roomWidth - box.width())));
+    box.moveTop(std::clamp(box.top(), 0.0, std::max(0.0, roomHeight - box.height())));
+    return box;
 }
 
 void DesignDocument::moveSelection(QPointF deltaMm)

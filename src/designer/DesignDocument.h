@@ -115,6 +115,9 @@ public:
     /// A new object of the default kind and size for its content, at `posMm` within `band`.
     static report::ReportObject defaultObject(const report::ObjectContent& content, QPointF posMm,
                                               QSizeF sizeMm = {});
+    /// `boxMm` (relative to `band`) moved, and shrunk where it must be, to lie within the band's column
+    /// and on the paper.
+    QRectF placedInBand(qsizetype band, const QRectF& boxMm) const;
     void moveSelection(QPointF deltaMm);
     void setObjectBox(const ObjectRef& ref, const QRectF& boxMm);
     void deleteSelection();

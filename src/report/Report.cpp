@@ -227,7 +227,7 @@ Report sampleReport()
     barcode.style.textFont.setPixelSize(12);
     barcode.style.rotationDeg = 0;
     barcode.style.wideToNarrow = 2;
-    barcode.style.zoom = 1.669790126582278;
+    barcode.style.moduleMm = 1.669790126582278 * kBaseModuleWidthMm;
     barcode.style.autoSize = false;
     band.objects.append({QStringLiteral("BarCode1"), QRectF(6, 17, 34.9, 17), barcode});
 

@@ -270,7 +270,9 @@ private:
             attribute(QStringLiteral("italic"), boolText(style.textFont.italic()));
             attribute(QStringLiteral("rotation"), QString::number(style.rotationDeg));
             attribute(QStringLiteral("wide-to-narrow"), number(style.wideToNarrow));
-            attribute(QStringLiteral("zoom"), number(style.zoom));
+            attribute(QStringLiteral("module"), number(style.moduleMm));
+            attribute(QStringLiteral("fit-to-box"), boolText(style.fitToBox));
+            attribute(QStringLiteral("text-from-symbol"), boolText(style.textFromSymbol));
             attribute(QStringLiteral("auto-size"), boolText(style.autoSize));
             attribute(QStringLiteral("sample-text"), barcode->sampleText);
             textElement(QStringLiteral("data"), barcode->data);
@@ -656,7 +658,14 @@ private:
             style.rotationDeg = rotation;
         }
         style.wideToNarrow = realAttr(QStringLiteral("wide-to-narrow"), style.wideToNarrow, 1, 10);
-        style.zoom = realAttr(QStringLiteral("zoom"), style.zoom, 0.01, 100);
+        // Older files give the module as a zoom of kBaseModuleWidthMm.
+        if (m_xml.attributes().hasAttribute(QLatin1String("module"))) {
+            style.moduleMm = realAttr(QStringLiteral("module"), style.moduleMm, 0.01, 100);
+        } else {
+            style.moduleMm = realAttr(QStringLiteral("zoom"), 1, 0.01, 100) * kBaseModuleWidthMm;
+        }
+        style.fitToBox = boolAttr(QStringLiteral("fit-to-box"), style.fitToBox);
+        style.textFromSymbol = boolAttr(QStringLiteral("text-from-symbol"), style.textFromSymbol);
         style.autoSize = boolAttr(QStringLiteral("auto-size"), style.autoSize);
         barcode.sampleText = attr(QStringLiteral("sample-text"));
         while (m_xml.readNextStartElement()) {

@@ -266,7 +266,7 @@ void TstPainter::autoSizedBarcode()
     BarcodeObject barcode;
     barcode.data = data;
     barcode.style.symbology = symbology;
-    barcode.style.zoom = 1.5;
+    barcode.style.moduleMm = 1.5 * kBaseModuleWidthMm;
     barcode.style.rotationDeg = rotationDeg;
     barcode.style.showText = showText;
     barcode.style.autoSize = true;
