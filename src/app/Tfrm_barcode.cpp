@@ -113,7 +113,11 @@ void Tfrm_barcode::applyLook()
         "QComboBox { border: 1px solid rgb(127,157,185); background: white; padding-left: 4px; }"
         "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px;"
         " border-left: 1px solid rgb(127,157,185); background: rgb(244,244,240); }"
-        "QComboBox::down-arrow { image: url(:/app/arrow-down.png); width: 9px; height: 9px; }"));
+        "QComboBox::down-arrow { image: url(:/app/arrow-down.png); width: 9px; height: 9px; }"
+        // Styling the box alone leaves its list to paint the item under the mouse white on white.
+        "QComboBox QAbstractItemView { background: white; color: black; outline: 0;"
+        " selection-background-color: rgb(0,120,215); selection-color: white; }"
+        "QComboBox QAbstractItemView::item:hover { background: rgb(0,120,215); color: white; }"));
 }
 
 void Tfrm_barcode::resizeEvent(QResizeEvent* event)

@@ -69,8 +69,8 @@ Designer::Designer(report::Report& report, report::DataLinks links, boxes::Messa
     m_doc->ensurePage(m_printerPaperMm);
     if (data::RecordSet* set = recordSet()) {
         m_startRecord = set->recNo();
-        // A print run leaves the cursor past the last record, where no field has a value to show.
-        if (set->eof() && set->recordCount() > 0) {
+        // Wherever a print run or preview left the cursor, the design starts on the first label.
+        if (set->recordCount() > 0) {
             set->first();
         }
     }

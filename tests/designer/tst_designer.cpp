@@ -703,6 +703,8 @@ void TstDesigner::toolPlacesObject_data()
                                      << QRectF(5, 10, 30, 6);
     QTest::newRow("barcode by a click")
         << int(Tool::Barcode) << QPointF(15.2, 20.4) << QPointF(15.2, 20.4) << 1 << QRectF(5, 10, 40, 15);
+    QTest::newRow("barcode by a click at the column's right edge stays on the page")
+        << int(Tool::Barcode) << QPointF(195.2, 20.4) << QPointF(195.2, 20.4) << 1 << QRectF(150, 10, 40, 15);
     QTest::newRow("rectangle by dragging")
         << int(Tool::Rect) << QPointF(15.2, 20.4) << QPointF(35.4, 28.6) << 3 << QRectF(5, 10, 20, 9);
     QTest::newRow("line drawn mostly across stays level")
