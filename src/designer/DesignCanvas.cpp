@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ constexpr qreal kFineStepMm = 0.1;
 constexpr qreal kMinDragPx = 3;
 const QColor kWorkspaceEnd(218, 214, 182);
 const QColor kSelection(0x2f, 0x80, 0xed);
+const QColor kWarning(0xe0, 0x8a, 0x00);
 
 /// What a band's tag beside the page says: its name, then its kind.
 QStringList bandCaption(const report::Band& band)
@@ -143,6 +145,7 @@ void DesignCanvas::setPrinterDpi(int dpi)
 {
     m_printerDpi = dpi > 0 ? dpi : DesignDefaults::kPrinterDpi;
     update();
+    emit viewChanged();
 }
 
 qreal DesignCanvas::pixelsPerMm() const
@@ -351,6 +354,36 @@ report::PreparedPage DesignCanvas::preparedView() const
 void DesignCanvas::refresh()
 {
     update();
+    emit viewChanged();
+}
+
+QVector<DesignIssue> DesignCanvas::issues() const
+{
+    if (m_doc.report().pages.isEmpty()) {
+        return {};
+    }
+    return checkPage(m_doc.page(), preparedView(), m_printerDpi);
+}
+
+bool DesignCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const ObjectRef hit = objectAt(static_cast<QHelpEvent*>(event)->pos());
+        QStringList lines;
+        for (const DesignIssue& issue : issues()) {
+            if (issue.ref == hit && hit.band >= 0) {
+                lines.append(issue.text);
+            }
+        }
+        if (lines.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join(u'\n'), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void DesignCanvas::paintRulers(QPainter& p) const
@@ -559,6 +592,31 @@ void DesignCanvas::paintEvent(QPaintEvent*)
                            tr("Barcode cannot show: %1").arg(item.symbol.error));
             }
         }
+    }
+
+    // Objects the checks find fault with: an amber outline and a mark at the top-right corner.
+    QVector<ObjectRef> marked;
+    for (const DesignIssue& issue : checkPage(pg, prepared, m_printerDpi)) {
+        if (marked.contains(issue.ref)) {
+            continue;
+        }
+        marked.append(issue.ref);
+        const QRectF r = toWidget(m_doc.objectPageRectMm(issue.ref)).normalized();
+        p.setPen(QPen(kWarning, 1.5, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        const QRectF mark(r.right() - 7, r.top() - 7, 14, 14);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWarning);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawEllipse(mark);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(mark, Qt::AlignCenter, QStringLiteral("!"));
     }
 
     for (const ObjectRef& ref : m_doc.selection()) {

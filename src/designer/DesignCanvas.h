@@ -1,6 +1,7 @@
 // The design surface: the page with rulers, grid, bands and objects drawn with the current record's data.
 #pragma once
 
+#include "designer/DesignChecks.h"
 #include "designer/DesignDocument.h"
 #include "designer/PageGeometry.h"
 #include "report/DataLink.h"
@@ -89,6 +90,8 @@ public:
     report::PreparedPage preparedView() const;
     /// The data changed (another record): redraw.
     void refresh();
+    /// What would print badly on the current page, for the current record and the printer's dpi.
+    QVector<DesignIssue> issues() const;
 
     QSize sizeHint() const override;
 
@@ -97,6 +100,8 @@ signals:
     /// A drawing tool placed its object and the canvas went back to selecting.
     void toolChanged(lbl::designer::Tool tool);
     void zoomChanged(qreal zoom);
+    /// The record or the printer changed what the checks find.
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +115,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, Rubber, Create, BandResize, BandMove };

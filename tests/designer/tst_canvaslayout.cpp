@@ -18,7 +18,7 @@ namespace {
 
 /// A colour for each object, so its drawn box can be found in an image.
 const QColor kInks[] = {QColor(255, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 255),   QColor(255, 0, 255),
-                        QColor(255, 140, 0), QColor(0, 170, 170), QColor(140, 0, 255), QColor(120, 80, 0)};
+                        QColor(150, 150, 0), QColor(0, 170, 170), QColor(140, 0, 255), QColor(120, 80, 0)};
 
 QByteArray solidPng(const QColor& color)
 {
@@ -95,11 +95,13 @@ report::Report withObjects(qreal widthMm, qreal heightMm, report::Margins margin
     }
     // And a barcode, the only black thing on the page.
     report::BarcodeObject barcode;
-    barcode.data = "[rptDBDataset1.\"TXM000\"]";
+    barcode.data = "12";
     barcode.style.showText = false;
+    // Clear of the others and of its quiet zone, so no check marks it.
+    barcode.style.moduleMm = 0.15;
     for (report::Band& b : bands) {
         if (b.type == report::BandType::MasterData) {
-            b.objects.append({"Barcode1", QRectF(3, b.heightMm - 12, 40, 10), barcode});
+            b.objects.append({"Barcode1", QRectF(26, b.heightMm - 12, 20, 10), barcode});
             break;
         }
     }
