@@ -735,6 +735,9 @@ void DesignDocument::setPageSetup(const report::Page& setup, const report::Print
         p.margins = setup.margins;
         p.columns = setup.columns;
         p.growsWithContent = setup.growsWithContent;
+        for (qsizetype i = 0; i < p.bands.size() && i < setup.bands.size(); ++i) {
+            p.bands[i].heightMm = setup.bands[i].heightMm;
+        }
     });
 }
 

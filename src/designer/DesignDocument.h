@@ -140,7 +140,8 @@ public:
     /// Moves band `from` to index `to` of the page's bands (preparing stacks bands of a kind in this
     /// order); the selection is cleared.
     void moveBand(qsizetype from, qsizetype to);
-    /// Takes paper, size, orientation, margins, columns and growth from `setup`, not its bands, and
+    /// Takes paper, size, orientation, margins, columns, growth and its bands' heights (by index) from
+    /// `setup`, not its bands' objects, and
     /// the copies and page range from `printing`, in one step.
     void setPageSetup(const report::Page& setup, const report::PrintOptions& printing);
     /// Applies `change` to every selected object. Consecutive changes with the same non-empty `key`
