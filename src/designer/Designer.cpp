@@ -205,6 +205,7 @@ void Designer::buildUi()
     m_checksButton = new QToolButton;
     m_checksButton->setAutoRaise(true);
     m_checksButton->setCheckable(true);
+    m_checksButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_checksButton, &QToolButton::toggled, m_checksDock, &QDockWidget::setVisible);
     connect(m_checksDock, &QDockWidget::visibilityChanged, m_checksButton, [this](bool shown) {
         const QSignalBlocker block(m_checksButton);
@@ -545,8 +546,7 @@ void Designer::updateChecks()
         item->setData(Qt::UserRole, QPoint(int(issue.ref.band), int(issue.ref.object)));
         m_checks->addItem(item);
     }
-    m_checksButton->setText(issues.isEmpty() ? tr("No checks")
-                                             : tr("%n check(s)", nullptr, int(issues.size())));
+    m_checksButton->setText(issues.isEmpty() ? tr("No checks") : tr("Checks: %1").arg(issues.size()));
     m_checksButton->setIcon(issues.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
 }
 
