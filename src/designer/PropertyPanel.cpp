@@ -189,6 +189,16 @@ void PropertyPanel::build()
     connect(m_wrap, &QCheckBox::toggled, this,
             [this](bool on) { applyText([on](report::TextObject& t) { t.wordWrap = on; }, QString()); });
     text->addRow(m_wrap);
+    m_shrink = new QCheckBox(tr("Shrink to fit"));
+    connect(m_shrink, &QCheckBox::toggled, this,
+            [this](bool on) { applyText([on](report::TextObject& t) { t.shrinkToFit = on; }, QString()); });
+    text->addRow(m_shrink);
+    m_textRotation = new QComboBox;
+    m_textRotation->addItems(
+        {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")});
+    connect(m_textRotation, &QComboBox::activated, this,
+            [this](int i) { applyText([i](report::TextObject& t) { t.rotationDeg = i * 90; }, QString()); });
+    text->addRow(tr("Rotation"), m_textRotation);
     auto* frameRow = new QHBoxLayout;
     const QString sides[] = {tr("L"), tr("T"), tr("R"), tr("B")};
     for (int i = 0; i < 4; ++i) {
@@ -524,6 +534,8 @@ void PropertyPanel::reload()
         m_hAlign->setCurrentIndex(int(t->hAlign));
         m_vAlign->setCurrentIndex(int(t->vAlign));
         m_wrap->setChecked(t->wordWrap);
+        m_shrink->setChecked(t->shrinkToFit);
+        m_textRotation->setCurrentIndex((t->rotationDeg / 90) % 4);
         const bool sides[] = {t->frame.left, t->frame.top, t->frame.right, t->frame.bottom};
         for (int i = 0; i < 4; ++i) {
             m_frame[i]->setChecked(sides[i]);

@@ -90,6 +90,8 @@ private:
     QComboBox* m_rotation = nullptr;
     QDoubleSpinBox* m_ratio = nullptr;
     QCheckBox* m_autoSize = nullptr;
+    QCheckBox* m_shrink = nullptr;
+    QComboBox* m_textRotation = nullptr;
     QLabel* m_moduleLabel = nullptr;
     QDoubleSpinBox* m_module = nullptr;
     QCheckBox* m_fitToBox = nullptr;

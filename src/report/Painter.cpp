@@ -2,6 +2,7 @@
 #include "report/Painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -81,9 +82,32 @@ void paintText(QPainter& painter, const TextObject& text, const QRectF& box, con
         }
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
-        painter.setFont(fontFor(text.font, s, painter.device()));
+        // Turned about the box's centre; at 90 and 270 degrees the text lays out in the box turned.
+        const int turn = ((text.rotationDeg % 360) + 360) % 360;
+        QRectF area = box;
+        if (turn == 90 || turn == 180 || turn == 270) {
+            painter.translate(box.center());
+            painter.rotate(turn);
+            const QSizeF size = turn == 180 ? box.size() : box.size().transposed();
+            area = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+        }
+        QFont font = fontFor(text.font, s, painter.device());
+        if (text.shrinkToFit) {
+            // Each try scales by how far the text overshoots; a few settle the wrapping too.
+            for (int tries = 0; tries < 6; ++tries) {
+                const QRectF needed =
+                    QFontMetricsF(font, painter.device()).boundingRect(area, flags, text.text);
+                const qreal scale = std::min(area.width() / std::max(needed.width(), 1e-6),
+                                             area.height() / std::max(needed.height(), 1e-6));
+                if (scale >= 1 || font.pointSizeF() <= 0.2) {
+                    break;
+                }
+                font.setPointSizeF(std::max(0.2, font.pointSizeF() * std::min(scale, 0.98)));
+            }
+        }
+        painter.setFont(font);
         painter.setPen(text.font.color);
-        painter.drawText(box, flags, text.text);
+        painter.drawText(area, flags, text.text);
         painter.restore();
     }
     const Frame& f = text.frame;

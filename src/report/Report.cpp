@@ -68,8 +68,8 @@ bool operator==(const Frame& a, const Frame& b)
 
 bool operator==(const TextObject& a, const TextObject& b)
 {
-    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.frame)
-           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.frame);
+    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.shrinkToFit, a.rotationDeg, a.frame)
+           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.shrinkToFit, b.rotationDeg, b.frame);
 }
 
 bool operator==(const BarcodeObject& a, const BarcodeObject& b)

@@ -245,6 +245,8 @@ private:
             attribute(QStringLiteral("h-align"), enumName(kHAlignNames, text->hAlign));
             attribute(QStringLiteral("v-align"), enumName(kVAlignNames, text->vAlign));
             attribute(QStringLiteral("word-wrap"), boolText(text->wordWrap));
+            attribute(QStringLiteral("shrink-to-fit"), boolText(text->shrinkToFit));
+            attribute(QStringLiteral("rotation"), QString::number(text->rotationDeg));
             m_xml.writeEmptyElement(QStringLiteral("frame"));
             attribute(QStringLiteral("left"), boolText(text->frame.left));
             attribute(QStringLiteral("top"), boolText(text->frame.top));
@@ -608,6 +610,14 @@ private:
         text.hAlign = enumAttr(QStringLiteral("h-align"), kHAlignNames, text.hAlign);
         text.vAlign = enumAttr(QStringLiteral("v-align"), kVAlignNames, text.vAlign);
         text.wordWrap = boolAttr(QStringLiteral("word-wrap"), text.wordWrap);
+        text.shrinkToFit = boolAttr(QStringLiteral("shrink-to-fit"), text.shrinkToFit);
+        const int rotation = integerAttr(QStringLiteral("rotation"), 0, 0, 270);
+        if (rotation % 90 != 0) {
+            badValue(QStringLiteral("rotation"), attr(QStringLiteral("rotation")),
+                     QStringLiteral("not 0, 90, 180 or 270"));
+        } else {
+            text.rotationDeg = rotation;
+        }
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("frame")) {
                 Frame& f = text.frame;

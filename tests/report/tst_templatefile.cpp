@@ -54,6 +54,8 @@ Report everything()
     caption.hAlign = HAlign::Right;
     caption.vAlign = VAlign::Bottom;
     caption.wordWrap = false;
+    caption.shrinkToFit = true;
+    caption.rotationDeg = 270;
     caption.frame = {true, false, true, false, 0.35, QColor(200, 0, 0, 128)};
     header.objects.append({QStringLiteral("Caption"), QRectF(0.1, 0.2, 30.3, 5.4), caption});
 
