@@ -109,7 +109,7 @@ bool hasGuardBars(Symbology symbology)
 QFont deviceFont(const QFont& font, qreal dpi)
 {
     QFont result(font);
-    qreal px96 = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    qreal px96 = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / pointsPerInch;
     if (!(px96 > 0)) {
         px96 = 12;
     }

@@ -1,6 +1,8 @@
 // Barcode symbols: encoding through libzint and painting them as vectors aligned to printer dots.
 #pragma once
 
+#include "report/Units.h"
+
 #include <QFont>
 #include <QMarginsF>
 #include <QRectF>
@@ -48,7 +50,7 @@ bool isTwoDimensional(Symbology symbology);
 
 /// Module width at zoom 1 of older template files, in mm: one dot of a 150 dpi printer. The sample's
 /// Code 128 of a 13-digit article number (123 modules) at zoom 1.67 is then 34.8 mm wide.
-inline constexpr double kBaseModuleWidthMm = 25.4 / 150.0;
+inline constexpr double kBaseModuleWidthMm = dotsToMm(1, 150);
 
 /// The module of EAN-13, EAN-8 and UPC-A at their nominal size (100 %), in mm.
 inline constexpr double kEanNominalModuleMm = 0.33;

@@ -1,6 +1,8 @@
 // Painting prepared pages.
 #include "report/Painter.h"
 
+#include "report/Units.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -13,9 +15,6 @@
 namespace lbl::report {
 
 namespace {
-
-constexpr qreal kMmPerInch = 25.4;
-constexpr qreal kPointsPerInch = 72;
 
 struct Scale
 {
@@ -42,9 +41,9 @@ QPen penMm(const QColor& color, qreal widthMm, const Scale& s)
 QFont fontFor(const FontStyle& style, const Scale& s, const QPaintDevice* device)
 {
     QFont font(style.family);
-    const qreal pixels = style.sizePt / kPointsPerInch * kMmPerInch * s.y;
+    const qreal pixels = pointsToMm(style.sizePt) * s.y;
     const int logicalDpi = device != nullptr ? device->logicalDpiY() : 96;
-    font.setPointSizeF(std::max(pixels * kPointsPerInch / logicalDpi, 0.1));
+    font.setPointSizeF(std::max(pixels * pointsPerInch / logicalDpi, 0.1));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
@@ -157,7 +156,7 @@ QRectF naturalBox(const BarcodeSymbol& symbol, const BarcodeStyle& style, const 
         return box;
     }
     const qreal dot = deviceDpi / dots;
-    const auto wholeDots = [&](qreal mm) { return std::ceil(mm / kMmPerInch * dots - 1e-6) * dot; };
+    const auto wholeDots = [&](qreal mm) { return std::ceil(mmToDots(mm, 1) * dots - 1e-6) * dot; };
     const QPointF topLeft(std::round(box.left() / dot) * dot, std::round(box.top() / dot) * dot);
     return {topLeft, QSizeF(wholeDots(sizeMm.width()), wholeDots(sizeMm.height()))};
 }
