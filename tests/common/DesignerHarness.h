@@ -7,7 +7,10 @@
 #include "designer/FileDialogs.h"
 #include "report/DataLink.h"
 
+#include <QFile>
 #include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace lbl::test {
@@ -62,6 +65,15 @@ struct Data
     }
     report::DataLinks links() { return report::DataLinks{&link}; }
 };
+
+/// Points the user's configuration into `home`, so the designer's preferences never touch the real
+/// user's; call from initTestCase.
+inline void isolatePreferences(const QTemporaryDir& home)
+{
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 /// Presses at `fromMm` (page mm), moves in two steps and releases at `toMm`.
 inline void drag(designer::DesignCanvas* canvas, QPointF fromMm, QPointF toMm,

@@ -153,8 +153,16 @@ class TstCanvasLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        test::isolatePreferences(m_home);
+    }
     void canvasIsThePrintedPage_data();
     void canvasIsThePrintedPage();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TstCanvasLayout::canvasIsThePrintedPage_data()

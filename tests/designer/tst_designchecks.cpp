@@ -49,9 +49,17 @@ class TstDesignChecks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        test::isolatePreferences(m_home);
+    }
     void checks_data();
     void checks();
     void listedWithoutABox();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TstDesignChecks::checks_data()

@@ -44,6 +44,11 @@ class TstDesignerEdits : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        test::isolatePreferences(m_home);
+    }
     void fieldDrops_data();
     void fieldDrops();
     void newObjectsInsideTheLabel_data();
@@ -51,6 +56,9 @@ private slots:
     void bandTagDragReorders();
     void startsOnFirstRecord_data();
     void startsOnFirstRecord();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TstDesignerEdits::fieldDrops_data()

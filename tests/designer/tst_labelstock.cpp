@@ -5,8 +5,10 @@
 #include "report/Prepare.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -46,7 +48,13 @@ class TstLabelStock : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void presetsNamed_data();
     void presetsNamed();
     void oneRecordALabel_data();
@@ -54,6 +62,9 @@ private slots:
     void ownSizes_data();
     void ownSizes();
     void dialogKeepsAndApplies();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TstLabelStock::presetsNamed_data()
