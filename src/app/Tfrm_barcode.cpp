@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -115,7 +116,16 @@ void Tfrm_barcode::applyLook()
         "QComboBox { border: 1px solid rgb(127,157,185); background: white; padding-left: 4px; }"
         "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px;"
         " border-left: 1px solid rgb(127,157,185); background: rgb(244,244,240); }"
-        "QComboBox::down-arrow { image: url(:/app/arrow-down.png); width: 9px; height: 9px; }"));
+        "QComboBox::down-arrow { image: url(:/app/arrow-down.png); width: 9px; height: 9px; }"
+        "QComboBox QAbstractItemView { background: white; color: black; outline: 0; }"
+        "QComboBox QAbstractItemView::item { background: white; color: black; }"
+        "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover"
+        " { background: rgb(0,120,215); color: white; }"));
+    // A styled box's list keeps the style's own item painter, which draws the item under the mouse white
+    // on white; the styled-item painter follows the rules above.
+    for (QComboBox* combo : {cbb_print, cbb_PVD}) {
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+    }
 }
 
 void Tfrm_barcode::resizeEvent(QResizeEvent* event)

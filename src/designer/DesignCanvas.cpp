@@ -3,6 +3,7 @@
 
 #include "report/Expression.h"
 #include "report/Painter.h"
+#include "report/Units.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -31,13 +33,11 @@ constexpr qreal kHandlePx = 7;
 constexpr qreal kEdgePx = 4;
 constexpr qreal kMinZoom = 0.5;
 constexpr qreal kMaxZoom = 4;
-constexpr qreal kMmPerInch = 25.4;
-// Bars are rounded to the dots of a typical label printer, so the design looks like the print.
-constexpr qreal kPrinterDpi = 300;
 constexpr qreal kFineStepMm = 0.1;
 constexpr qreal kMinDragPx = 3;
 const QColor kWorkspaceEnd(218, 214, 182);
 const QColor kSelection(0x2f, 0x80, 0xed);
+const QColor kWarning(0xe0, 0x8a, 0x00);
 
 /// What a band's tag beside the page says: its name, then its kind.
 QStringList bandCaption(const report::Band& band)
@@ -110,7 +110,7 @@ qreal DesignCanvas::fitZoom(QSize viewport) const
     if (mm.isEmpty()) {
         return 1;
     }
-    const qreal base = logicalDpiX() / kMmPerInch;
+    const qreal base = logicalDpiX() / report::mmPerInch;
     // A pixel to spare, so that rounding the size up never calls for a scroll bar.
     const qreal width = viewport.width() - kRulerPx - 2 * kPadPx - captionsWidthPx() - 1;
     const qreal height = viewport.height() - kRulerPx - 2 * kPadPx - 1;
@@ -141,26 +141,38 @@ void DesignCanvas::setShowGrid(bool on)
     update();
 }
 
+void DesignCanvas::setPrinterDpi(int dpi)
+{
+    m_printerDpi = dpi > 0 ? dpi : DesignDefaults::kPrinterDpi;
+    update();
+    emit viewChanged();
+}
+
 qreal DesignCanvas::pixelsPerMm() const
 {
-    return m_zoom * logicalDpiX() / kMmPerInch;
+    return m_zoom * logicalDpiX() / report::mmPerInch;
+}
+
+PageGeometry DesignCanvas::geometry() const
+{
+    static const report::Page noPage;
+    const report::Page& page = m_doc.report().pages.isEmpty() ? noPage : m_doc.page();
+    return PageGeometry(page, pixelsPerMm(), QPointF(kRulerPx + kPadPx, kRulerPx + kPadPx));
 }
 
 QPointF DesignCanvas::toWidget(QPointF pageMm) const
 {
-    const qreal s = pixelsPerMm();
-    return {kRulerPx + kPadPx + pageMm.x() * s, kRulerPx + kPadPx + pageMm.y() * s};
+    return geometry().toPixels(pageMm);
 }
 
 QPointF DesignCanvas::toPageMm(QPointF widget) const
 {
-    const qreal s = pixelsPerMm();
-    return {(widget.x() - kRulerPx - kPadPx) / s, (widget.y() - kRulerPx - kPadPx) / s};
+    return geometry().toPageMm(widget);
 }
 
 QRectF DesignCanvas::toWidget(const QRectF& pageMm) const
 {
-    return {toWidget(pageMm.topLeft()), toWidget(pageMm.bottomRight())};
+    return geometry().toPixels(pageMm);
 }
 
 QSizeF DesignCanvas::viewSizeMm() const
@@ -168,24 +180,24 @@ QSizeF DesignCanvas::viewSizeMm() const
     if (m_doc.report().pages.isEmpty()) {
         return {};
     }
-    const report::Page& page = m_doc.page();
-    qreal height = page.heightMm;
-    for (const report::Band& band : page.bands) {
-        height = std::max(height, band.topMm + band.heightMm + page.margins.bottomMm);
-    }
-    return {page.widthMm, height};
+    const QRectF extent = geometry().extentMm();
+    return {extent.right(), extent.bottom()};
 }
 
 QRectF DesignCanvas::pageRectPx() const
 {
-    return toWidget(QRectF(QPointF(0, 0), viewSizeMm()));
+    if (m_doc.report().pages.isEmpty()) {
+        return toWidget(QRectF());
+    }
+    return toWidget(geometry().pageRectMm());
 }
 
 QSize DesignCanvas::sizeHint() const
 {
     const QRectF page = pageRectPx();
-    return QSize(int(std::ceil(page.right() + captionsWidthPx() + kPadPx)),
-                 int(std::ceil(page.bottom() + kPadPx)));
+    const QRectF view = toWidget(QRectF(QPointF(0, 0), viewSizeMm()));
+    return QSize(int(std::ceil(std::max(page.right(), view.right()) + captionsWidthPx() + kPadPx)),
+                 int(std::ceil(std::max(page.bottom(), view.bottom()) + kPadPx)));
 }
 
 QFont DesignCanvas::captionFont() const
@@ -222,36 +234,13 @@ void DesignCanvas::updateGeometryForZoom()
 
 qsizetype DesignCanvas::bandAt(QPointF pageMm) const
 {
-    if (m_doc.report().pages.isEmpty() || pageMm.x() < 0 || pageMm.x() > m_doc.page().widthMm) {
-        return -1;
-    }
-    const auto& bands = m_doc.page().bands;
-    for (qsizetype i = bands.size() - 1; i >= 0; --i) {
-        const QRectF r = m_doc.bandRectMm(i);
-        if (pageMm.y() >= r.top() && pageMm.y() < r.bottom()) {
-            return i;
-        }
-    }
-    return -1;
+    return m_doc.report().pages.isEmpty() ? -1 : geometry().bandAt(pageMm);
 }
 
 ObjectRef DesignCanvas::objectAt(QPointF widget) const
 {
-    if (m_doc.report().pages.isEmpty()) {
-        return {};
-    }
-    const auto& bands = m_doc.page().bands;
-    for (qsizetype b = bands.size() - 1; b >= 0; --b) {
-        for (qsizetype o = bands[b].objects.size() - 1; o >= 0; --o) {
-            const ObjectRef ref{b, o};
-            // Lines may have no width or height: give them a few pixels to be caught by.
-            const QRectF px = toWidget(m_doc.objectPageRectMm(ref)).normalized().adjusted(-3, -3, 3, 3);
-            if (px.contains(widget)) {
-                return ref;
-            }
-        }
-    }
-    return {};
+    // Lines may have no width or height: give them a few pixels to be caught by.
+    return m_doc.report().pages.isEmpty() ? ObjectRef() : geometry().objectAt(widget, 3);
 }
 
 QVector<QRectF> DesignCanvas::handleRects(const QRectF& px) const
@@ -284,16 +273,17 @@ int DesignCanvas::handleAt(QPointF widget) const
 
 qsizetype DesignCanvas::bandEdgeAt(QPointF widget) const
 {
+    return m_doc.report().pages.isEmpty() ? -1 : geometry().bandEdgeAt(widget, kEdgePx);
+}
+
+qsizetype DesignCanvas::bandTagAt(QPointF widget) const
+{
     if (m_doc.report().pages.isEmpty()) {
         return -1;
     }
-    const QRectF page = pageRectPx();
-    if (widget.x() < page.left() || widget.x() > page.right()) {
-        return -1;
-    }
-    for (qsizetype i = 0; i < m_doc.page().bands.size(); ++i) {
-        const qreal bottom = toWidget(m_doc.bandRectMm(i).bottomLeft()).y();
-        if (std::abs(widget.y() - bottom) <= kEdgePx) {
+    const QVector<QRectF> tags = bandTagRects();
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (tags[i].contains(widget)) {
             return i;
         }
     }
@@ -302,7 +292,7 @@ qsizetype DesignCanvas::bandEdgeAt(QPointF widget) const
 
 qreal DesignCanvas::snapped(qreal mm) const
 {
-    return m_snap ? std::round(mm / m_gridMm) * m_gridMm : mm;
+    return m_snap ? PageGeometry::snapped(mm, m_gridMm) : mm;
 }
 
 QPointF DesignCanvas::snapped(QPointF pageMm) const
@@ -364,6 +354,36 @@ report::PreparedPage DesignCanvas::preparedView() const
 void DesignCanvas::refresh()
 {
     update();
+    emit viewChanged();
+}
+
+QVector<DesignIssue> DesignCanvas::issues() const
+{
+    if (m_doc.report().pages.isEmpty()) {
+        return {};
+    }
+    return checkPage(m_doc.page(), preparedView(), m_printerDpi);
+}
+
+bool DesignCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const ObjectRef hit = objectAt(static_cast<QHelpEvent*>(event)->pos());
+        QStringList lines;
+        for (const DesignIssue& issue : issues()) {
+            if (issue.ref == hit && hit.band >= 0) {
+                lines.append(issue.text);
+            }
+        }
+        if (lines.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join(u'\n'), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void DesignCanvas::paintRulers(QPainter& p) const
@@ -432,12 +452,38 @@ void DesignCanvas::paintGrid(QPainter& p) const
     p.drawPoints(dots.constData(), int(dots.size()));
 }
 
+int DesignCanvas::bandTagLines(qsizetype band) const
+{
+    const qreal lineHeight = QFontMetricsF(captionFont()).height();
+    return toWidget(m_doc.bandRectMm(band)).height() >= 2 * lineHeight + 4 ? 2 : 1;
+}
+
+QVector<QRectF> DesignCanvas::bandTagRects() const
+{
+    const report::Page& page = m_doc.page();
+    const QFontMetricsF metrics(captionFont());
+    const qreal pageRight = toWidget(QPointF(page.widthMm, 0)).x();
+    QVector<QRectF> tags;
+    for (qsizetype i = 0; i < page.bands.size(); ++i) {
+        const QRectF r = toWidget(m_doc.bandRectMm(i));
+        const QStringList caption = bandCaption(page.bands[i]);
+        const int lines = bandTagLines(i);
+        qreal textWidth = metrics.horizontalAdvance(caption[0]);
+        if (lines == 2) {
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(caption[1]));
+        }
+        tags.append(QRectF(pageRight + kCaptionGapPx, r.top(), textWidth + 2 * kCaptionPadPx,
+                           std::min(r.height(), lines * metrics.height() + 4)));
+    }
+    return tags;
+}
+
 void DesignCanvas::paintBands(QPainter& p) const
 {
     const report::Page& page = m_doc.page();
     p.setFont(captionFont());
     const QFontMetricsF metrics(p.font());
-    const qreal pageRight = pageRectPx().right();
+    const QVector<QRectF> tags = bandTagRects();
     for (qsizetype i = 0; i < page.bands.size(); ++i) {
         const report::Band& band = page.bands[i];
         const QRectF r = toWidget(m_doc.bandRectMm(i));
@@ -450,31 +496,37 @@ void DesignCanvas::paintBands(QPainter& p) const
         p.drawLine(r.bottomLeft(), r.bottomRight());
         // Beside the page, where it hides nothing of the label; the kind only where there is room.
         const QStringList caption = bandCaption(band);
-        const qreal lineHeight = metrics.height();
-        const int lines = r.height() >= 2 * lineHeight + 4 ? 2 : 1;
-        qreal textWidth = metrics.horizontalAdvance(caption[0]);
-        if (lines == 2) {
-            textWidth = std::max(textWidth, metrics.horizontalAdvance(caption[1]));
-        }
-        const QRectF tag(pageRight + kCaptionGapPx, r.top(), textWidth + 2 * kCaptionPadPx,
-                         std::min(r.height(), lines * lineHeight + 4));
-        p.fillRect(tag, bandTint(band.type));
+        const QRectF& tag = tags[i];
+        const qreal textWidth = tag.width() - 2 * kCaptionPadPx;
+        p.fillRect(tag, i == m_dragBand && m_drag == Drag::BandMove ? kSelection.lighter(170)
+                                                                    : bandTint(band.type));
         p.fillRect(QRectF(tag.left(), tag.top(), 2, tag.height()), QColor(0x4a, 0x6f, 0xa5));
         p.setPen(QColor(0x4a, 0x6f, 0xa5));
-        for (int line = 0; line < lines; ++line) {
-            p.drawText(
-                QRectF(tag.left() + kCaptionPadPx, tag.top() + 2 + line * lineHeight, textWidth, lineHeight),
-                Qt::AlignLeft | Qt::AlignVCenter, caption[line]);
+        for (int line = 0; line < bandTagLines(i); ++line) {
+            p.drawText(QRectF(tag.left() + kCaptionPadPx, tag.top() + 2 + line * metrics.height(), textWidth,
+                              metrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, caption[line]);
+        }
+    }
+    if (m_drag == Drag::BandMove && m_moved) {
+        // Where the dragged band goes: a bar across the page at its new place.
+        const qsizetype slot = geometry().bandSlotAt(m_dragBand, toPageMm(m_currentPx));
+        if (slot >= 0) {
+            const QRectF r = toWidget(m_doc.bandRectMm(slot));
+            const qreal y = slot > m_dragBand ? r.bottom() : r.top();
+            p.setPen(QPen(kSelection, 3));
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
         }
     }
     // Further label columns repeat the first one.
     const int columns = std::max(1, page.columns.count);
+    const QRectF view = toWidget(QRectF(QPointF(0, 0), viewSizeMm()));
     for (int c = 1; c < columns && !page.bands.isEmpty(); ++c) {
         const QRectF first = m_doc.bandRectMm(0);
         const qreal x = first.left() + c * (first.width() + page.columns.gapMm);
         p.setPen(QPen(QColor(0x7a, 0x9c, 0xc6), 1, Qt::DotLine));
         const qreal px = toWidget(QPointF(x, 0)).x();
-        p.drawLine(QPointF(px, pageRectPx().top()), QPointF(px, pageRectPx().bottom()));
+        p.drawLine(QPointF(px, view.top()), QPointF(px, view.bottom()));
     }
 }
 
@@ -490,6 +542,13 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         return;
     }
     const QRectF page = pageRectPx();
+    const QRectF view = toWidget(QRectF(QPointF(0, 0), viewSizeMm()));
+    // Bands that do not fit lie off the paper, on a hatched strip.
+    if (view.bottom() > page.bottom() + 0.5) {
+        const QRectF off(view.left(), page.bottom(), view.width(), view.bottom() - page.bottom());
+        p.fillRect(off, QColor(0xf6, 0xe7, 0xe7));
+        p.fillRect(off, QBrush(QColor(0xd0, 0x60, 0x60, 90), Qt::BDiagPattern));
+    }
     p.fillRect(page.translated(3, 3), QColor(0, 0, 0, 45));
     p.fillRect(page, Qt::white);
     if (m_showGrid) {
@@ -497,14 +556,15 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     }
     const report::Page& pg = m_doc.page();
     p.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 1, Qt::DashLine));
+    const QSizeF pageMm = geometry().pageRectMm().size();
     p.drawRect(toWidget(QRectF(pg.margins.leftMm, pg.margins.topMm,
-                               pg.widthMm - pg.margins.leftMm - pg.margins.rightMm,
-                               viewSizeMm().height() - pg.margins.topMm - pg.margins.bottomMm)));
+                               pageMm.width() - pg.margins.leftMm - pg.margins.rightMm,
+                               pageMm.height() - pg.margins.topMm - pg.margins.bottomMm)));
     paintBands(p);
 
-    const report::PreparedPage view = preparedView();
+    const report::PreparedPage prepared = preparedView();
     p.setRenderHint(QPainter::Antialiasing);
-    report::paintPage(p, view, page, pixelsPerMm() * kMmPerInch, kPrinterDpi);
+    report::paintPage(p, prepared, view, pixelsPerMm() * report::mmPerInch, m_printerDpi);
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // Object outlines, and what could not be drawn.
@@ -520,7 +580,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     qsizetype n = 0;
     for (qsizetype b = 0; b < pg.bands.size(); ++b) {
         for (qsizetype o = 0; o < pg.bands[b].objects.size(); ++o, ++n) {
-            const report::PreparedItem& item = view.items[n];
+            const report::PreparedItem& item = prepared.items[n];
             if (std::holds_alternative<report::BarcodeObject>(item.content) && !item.symbol.isValid()) {
                 const QRectF r = toWidget(item.boxMm);
                 p.fillRect(r, QBrush(QColor(220, 60, 60, 60), Qt::BDiagPattern));
@@ -532,6 +592,31 @@ void DesignCanvas::paintEvent(QPaintEvent*)
                            tr("Barcode cannot show: %1").arg(item.symbol.error));
             }
         }
+    }
+
+    // Objects the checks find fault with: an amber outline and a mark at the top-right corner.
+    QVector<ObjectRef> marked;
+    for (const DesignIssue& issue : checkPage(pg, prepared, m_printerDpi)) {
+        if (marked.contains(issue.ref)) {
+            continue;
+        }
+        marked.append(issue.ref);
+        const QRectF r = toWidget(m_doc.objectPageRectMm(issue.ref)).normalized();
+        p.setPen(QPen(kWarning, 1.5, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        const QRectF mark(r.right() - 7, r.top() - 7, 14, 14);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWarning);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawEllipse(mark);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(mark, Qt::AlignCenter, QStringLiteral("!"));
     }
 
     for (const ObjectRef& ref : m_doc.selection()) {
@@ -588,6 +673,11 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
         m_drag = Drag::Resize;
         m_startBoxes = {m_doc.object(m_doc.selection().first())->boxMm};
         m_doc.beginEdit();
+        return;
+    }
+    m_dragBand = bandTagAt(m_pressPx);
+    if (m_dragBand >= 0) {
+        m_drag = Drag::BandMove;
         return;
     }
     // Objects often lie across a band's edge; it could not be grabbed if they won.
@@ -692,6 +782,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     }
     case Drag::Rubber:
     case Drag::Create:
+    case Drag::BandMove:
         update();
         break;
     }
@@ -736,6 +827,12 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         update();
         break;
     }
+    case Drag::BandMove:
+        if (m_moved) {
+            m_doc.moveBand(m_dragBand, geometry().bandSlotAt(m_dragBand, toPageMm(m_currentPx)));
+        }
+        update();
+        break;
     case Drag::None:
         break;
     }
@@ -754,6 +851,7 @@ void DesignCanvas::placeObject(const QRectF& bandMm)
     case Tool::Barcode: {
         report::BarcodeObject barcode;
         barcode.data = QStringLiteral("12345678");
+        barcode.style = report::BarcodeStyle::defaultsFor(report::Symbology::Code128);
         content = barcode;
         break;
     }
@@ -789,7 +887,9 @@ void DesignCanvas::placeObject(const QRectF& bandMm)
     } else if (size.width() < 1 || size.height() < 1) {
         size = {};
     }
-    m_doc.addObject(m_dragBand, DesignDocument::defaultObject(content, bandMm.topLeft(), size));
+    report::ReportObject object = DesignDocument::defaultObject(content, bandMm.topLeft(), size);
+    object.boxMm = m_doc.placedInBand(m_dragBand, object.boxMm);
+    m_doc.addObject(m_dragBand, object);
     setTool(Tool::Select);
 }
 
@@ -979,18 +1079,35 @@ ObjectRef DesignCanvas::dropField(const QString& field, QPointF pageMm, bool asB
     if (band < 0 || field.isEmpty()) {
         return {};
     }
+    // Dropped on a barcode the field becomes its data; on a text it joins the text.
+    const ObjectRef hit = objectAt(toWidget(pageMm));
+    if (const report::ReportObject* target = m_doc.object(hit)) {
+        if (std::holds_alternative<report::BarcodeObject>(target->content)
+            || std::holds_alternative<report::TextObject>(target->content)) {
+            m_doc.setSelection({hit});
+            m_doc.editSelected([&field](report::ReportObject& o) {
+                if (auto* barcode = std::get_if<report::BarcodeObject>(&o.content)) {
+                    barcode->data = fieldExpression(field);
+                } else if (auto* text = std::get_if<report::TextObject>(&o.content)) {
+                    text->text += fieldExpression(field);
+                }
+            });
+            return hit;
+        }
+    }
     const QPointF at = snapped(pageMm) - m_doc.bandRectMm(band).topLeft();
     report::ReportObject object;
     if (asBarcode) {
         report::BarcodeObject barcode;
         barcode.data = fieldExpression(field);
-        barcode.style.symbology = report::Symbology::Code128;
+        barcode.style = report::BarcodeStyle::defaultsFor(report::Symbology::Code128);
         object = DesignDocument::defaultObject(barcode, at);
     } else {
         report::TextObject text;
         text.text = fieldExpression(field);
         object = DesignDocument::defaultObject(text, at);
     }
+    object.boxMm = m_doc.placedInBand(band, object.boxMm);
     return m_doc.addObject(band, object);
 }
 
@@ -1008,6 +1125,8 @@ void DesignCanvas::updateCursor(QPointF widget)
         setCursor(shapes[handle]);
     } else if (bandEdgeAt(widget) >= 0) {
         setCursor(Qt::SplitVCursor);
+    } else if (bandTagAt(widget) >= 0) {
+        setCursor(Qt::OpenHandCursor);
     } else if (objectAt(widget).band >= 0) {
         setCursor(Qt::SizeAllCursor);
     } else {

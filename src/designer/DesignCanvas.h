@@ -1,7 +1,9 @@
 // The design surface: the page with rulers, grid, bands and objects drawn with the current record's data.
 #pragma once
 
+#include "designer/DesignChecks.h"
 #include "designer/DesignDocument.h"
+#include "designer/PageGeometry.h"
 #include "report/DataLink.h"
 #include "report/Prepare.h"
 
@@ -29,7 +31,8 @@ QString fieldExpression(const QString& field);
 /// Mouse: a click selects (Shift adds or removes), dragging a selected object moves the selection,
 /// its handles resize it, dragging on empty space selects by rubber band, dragging a band's bottom
 /// edge sets its height (the edge wins over objects lying across it, a selected object's handle over
-/// the edge), and with a drawing tool a click or drag places a new object. With snap on, the dragged
+/// the edge), dragging a band's tag beside the page moves it among the bands of its kind, and with a
+/// drawing tool a click or drag places a new object. With snap on, the dragged
 /// object's position, dragged edges and band bottoms land on the grid. Auto-sized objects have no
 /// handles and keep their size. Arrow keys move the selection by a grid step (Ctrl: 0.1 mm),
 /// Shift+arrow resizes it. Double-clicking a text edits it in place.
@@ -58,15 +61,23 @@ public:
     /// Asked for the bytes of a PNG or JPEG when the picture tool places an object; empty cancels.
     void setImageLoader(std::function<QByteArray()> loader) { m_imageLoader = std::move(loader); }
 
+    /// Barcodes are drawn in whole dots of a printer of this resolution, as the run will print them.
+    void setPrinterDpi(int dpi);
+    int printerDpi() const { return m_printerDpi; }
+
     qreal pixelsPerMm() const;
+    /// The current page as shown: laid out as preparing lays it out, at the zoom, in widget pixels.
+    PageGeometry geometry() const;
     /// Widget coordinates of a point given in mm from the page's top-left corner, and back.
     QPointF toWidget(QPointF pageMm) const;
     QPointF toPageMm(QPointF widget) const;
     /// The band under a point in page mm (the page's whole width counts); -1 when none.
     qsizetype bandAt(QPointF pageMm) const;
 
-    /// Creates a text object reading `field` (a Code 128 barcode when `asBarcode`) in the band under
-    /// `pageMm`; returns an invalid reference when no band is there.
+    /// Puts `field` where `pageMm` is: a barcode there reads it, a text there gets it added at its end,
+    /// and on empty band space a new text object (a Code 128 barcode when `asBarcode`) reads it, moved
+    /// to lie within the band's column and the paper. Returns the object, or an invalid reference when
+    /// no band is there.
     ObjectRef dropField(const QString& field, QPointF pageMm, bool asBarcode);
 
     /// Opens the in-place editor on a text object; commitTextEdit() applies it as one undo step.
@@ -79,6 +90,8 @@ public:
     report::PreparedPage preparedView() const;
     /// The data changed (another record): redraw.
     void refresh();
+    /// What would print badly on the current page, for the current record and the printer's dpi.
+    QVector<DesignIssue> issues() const;
 
     QSize sizeHint() const override;
 
@@ -87,6 +100,8 @@ signals:
     /// A drawing tool placed its object and the canvas went back to selecting.
     void toolChanged(lbl::designer::Tool tool);
     void zoomChanged(qreal zoom);
+    /// The record or the printer changed what the checks find.
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,9 +115,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber, Create, BandResize };
+    enum class Drag { None, Move, Resize, Rubber, Create, BandResize, BandMove };
 
     QSizeF viewSizeMm() const;
     QRectF pageRectPx() const;
@@ -110,6 +126,10 @@ private:
     ObjectRef objectAt(QPointF widget) const;
     int handleAt(QPointF widget) const;
     qsizetype bandEdgeAt(QPointF widget) const;
+    /// The band whose tag beside the page is under `widget`; -1 when none.
+    qsizetype bandTagAt(QPointF widget) const;
+    QVector<QRectF> bandTagRects() const;
+    int bandTagLines(qsizetype band) const;
     QVector<QRectF> handleRects(const QRectF& px) const;
     /// A position in page mm on the grid when snapping is on (the grid starts at the page's corner).
     qreal snapped(qreal mm) const;
@@ -131,6 +151,7 @@ private:
     bool m_snap = true;
     bool m_showGrid = true;
     qreal m_gridMm = DesignDefaults::kGridMm;
+    int m_printerDpi = DesignDefaults::kPrinterDpi;
     std::function<QByteArray()> m_imageLoader;
 
     Drag m_drag = Drag::None;

@@ -1,6 +1,8 @@
 // The designer's editing model: selection, clipboard, edits and their undo snapshots.
 #include "designer/DesignDocument.h"
 
+#include "report/Prepare.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +20,6 @@ namespace {
 constexpr qreal kPaperToleranceMm = 0.5;
 constexpr qreal kPasteOffsetMm = 2;
 constexpr qreal kMinBandHeightMm = 1;
-// Bands that start where another ends count as below it despite rounding.
-constexpr qreal kSameEdgeMm = 1e-6;
 
 QString prefixFor(const report::ObjectContent& content)
 {
@@ -54,6 +54,17 @@ bool sameSize(QSizeF a, QSizeF b)
 {
     return std::abs(a.width() - b.width()) < kPaperToleranceMm
            && std::abs(a.height() - b.height()) < kPaperToleranceMm;
+}
+
+// A band's stored top is where it prints, so a template file says where its bands are.
+void placeBands(Report& report)
+{
+    for (Page& page : report.pages) {
+        const report::PageLayout layout = report::layoutPage(page);
+        for (qsizetype i = 0; i < page.bands.size(); ++i) {
+            page.bands[i].topMm = layout.bandsMm[i].top();
+        }
+    }
 }
 
 } // namespace
@@ -93,8 +104,9 @@ bool isAutoSized(const report::ReportObject& object)
 DesignDocument::DesignDocument(report::Report& report, QObject* parent)
     : QObject(parent)
     , m_report(report)
-    , m_saved(withoutFileName(report))
 {
+    placeBands(m_report);
+    m_saved = withoutFileName(m_report);
 }
 
 void DesignDocument::ensurePage(QSizeF paperMm)
@@ -103,6 +115,7 @@ void DesignDocument::ensurePage(QSizeF paperMm)
         return;
     }
     m_report.pages.append(blankPage(paperMm));
+    placeBands(m_report);
     if (!m_report.dataSets.contains(report::defaultDataSetAlias)) {
         m_report.dataSets.append(report::defaultDataSetAlias);
     }
@@ -154,12 +167,7 @@ QRectF DesignDocument::bandRectMm(qsizetype band) const
     if (m_report.pages.isEmpty() || band < 0 || band >= page().bands.size()) {
         return {};
     }
-    const Page& p = page();
-    const int columns = std::max(1, p.columns.count);
-    const qreal usable = p.widthMm - p.margins.leftMm - p.margins.rightMm;
-    const qreal width = (usable - p.columns.gapMm * (columns - 1)) / columns;
-    const Band& b = p.bands[band];
-    return QRectF(p.margins.leftMm, b.topMm, std::max<qreal>(width, 1), b.heightMm);
+    return report::layoutPage(page()).bandsMm[band];
 }
 
 QRectF DesignDocument::objectPageRectMm(const ObjectRef& ref) const
@@ -297,6 +305,7 @@ void DesignDocument::resetHistory()
     m_lastKey.clear();
     m_editing = false;
     m_page = std::clamp<qsizetype>(m_page, 0, std::max<qsizetype>(0, m_report.pages.size() - 1));
+    placeBands(m_report);
     m_selection.clear();
     emit selectionChanged();
     emit changed();
@@ -321,6 +330,7 @@ void DesignDocument::editReport(const std::function<void(report::Report&)>& chan
 {
     if (m_editing) {
         change(m_report);
+        placeBands(m_report);
         pruneSelection();
         emit changed();
         return;
@@ -328,6 +338,7 @@ void DesignDocument::editReport(const std::function<void(report::Report&)>& chan
     const bool merge = !key.isEmpty() && key == m_lastKey && canUndo();
     const Report before = m_report;
     change(m_report);
+    placeBands(m_report);
     if (m_report == before) {
         return;
     }
@@ -397,16 +408,21 @@ report::ReportObject DesignDocument::defaultObject(const report::ObjectContent& 
     static const QSizeF sizes[] = {{30, 6}, {40, 15}, {30, 0}, {20, 10}, {20, 20}};
     ReportObject o;
     o.content = content;
+    QSizeF kindSize = sizes[std::min<std::size_t>(content.index(), 4)];
     if (auto* barcode = std::get_if<report::BarcodeObject>(&o.content)) {
         if (barcode->style.textFont == report::BarcodeStyle::defaultTextFont()) {
             QFont font(QStringLiteral("Arial"));
             font.setPixelSize(DesignDefaults::kFontPx);
             barcode->style.textFont = font;
         }
+        // Square symbols get a square box, and ITF-14 the width of its long modules.
+        if (report::isTwoDimensional(barcode->style.symbology)) {
+            kindSize = {20, 20};
+        } else if (barcode->style.symbology == report::Symbology::Itf14) {
+            kindSize = {80, 20};
+        }
     }
-    const QSizeF size = sizeMm.isValid() && (sizeMm.width() > 0 || sizeMm.height() > 0)
-                            ? sizeMm
-                            : sizes[std::min<std::size_t>(content.index(), 4)];
+    const QSizeF size = sizeMm.isValid() && (sizeMm.width() > 0 || sizeMm.height() > 0) ? sizeMm : kindSize;
     o.boxMm = QRectF(posMm, size);
     return o;
 }
@@ -423,6 +439,21 @@ ObjectRef DesignDocument::addObject(qsizetype band, report::ReportObject newObje
     editReport([&](Report&) { page().bands[band].objects.append(newObject); });
     setSelection({ref});
     return ref;
+}
+
+QRectF DesignDocument::placedInBand(qsizetype band, const QRectF& boxMm) const
+{
+    const QRectF bandRect = bandRectMm(band);
+    const QSizeF pageSize = report::layoutPage(page()).pageMm;
+    // The room a band has on the paper: its column, down to the paper's bottom edge.
+    const qreal roomWidth = bandRect.width();
+    const qreal roomHeight = std::max(bandRect.height(), pageSize.height() - bandRect.top());
+    QRectF box = boxMm;
+    box.setWidth(std::min(box.width(), roomWidth));
+    box.setHeight(std::min(box.height(), roomHeight));
+    box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, roomWidth - box.width())));
+    box.moveTop(std::clamp(box.top(), 0.0, std::max(0.0, roomHeight - box.height())));
+    return box;
 }
 
 void DesignDocument::moveSelection(QPointF deltaMm)
@@ -643,19 +674,10 @@ qsizetype DesignDocument::addBand(report::BandType type)
     editReport([&](Report& r) {
         Page& p = page();
         if (type == BandType::PageHeader) {
-            band.topMm = p.margins.topMm;
-            for (Band& other : p.bands) {
-                other.topMm += band.heightMm;
-            }
             p.bands.prepend(band);
             index = 0;
             m_selection.clear();
         } else {
-            qreal bottom = p.margins.topMm;
-            for (const Band& other : p.bands) {
-                bottom = std::max(bottom, other.topMm + other.heightMm);
-            }
-            band.topMm = bottom;
             p.bands.append(band);
             index = p.bands.size() - 1;
         }
@@ -674,16 +696,7 @@ void DesignDocument::removeBand(qsizetype band)
         return;
     }
     m_selection.clear();
-    editReport([&](Report&) {
-        Page& p = page();
-        const Band removed = p.bands.takeAt(band);
-        const qreal bottom = removed.topMm + removed.heightMm;
-        for (Band& other : p.bands) {
-            if (other.topMm >= bottom - kSameEdgeMm) {
-                other.topMm -= removed.heightMm;
-            }
-        }
-    });
+    editReport([&](Report&) { page().bands.removeAt(band); });
     emit selectionChanged();
     m_currentBand = 0;
 }
@@ -694,17 +707,19 @@ void DesignDocument::setBandHeight(qsizetype band, qreal heightMm)
         return;
     }
     heightMm = std::max(kMinBandHeightMm, heightMm);
-    editReport([&](Report&) {
-        Page& p = page();
-        const qreal oldBottom = p.bands[band].topMm + p.bands[band].heightMm;
-        const qreal delta = heightMm - p.bands[band].heightMm;
-        p.bands[band].heightMm = heightMm;
-        for (qsizetype i = 0; i < p.bands.size(); ++i) {
-            if (i != band && p.bands[i].topMm >= oldBottom - kSameEdgeMm) {
-                p.bands[i].topMm += delta;
-            }
-        }
-    });
+    editReport([&](Report&) { page().bands[band].heightMm = heightMm; });
+}
+
+void DesignDocument::moveBand(qsizetype from, qsizetype to)
+{
+    if (m_report.pages.isEmpty() || from < 0 || from >= page().bands.size() || to < 0
+        || to >= page().bands.size() || from == to) {
+        return;
+    }
+    m_selection.clear();
+    editReport([&](Report&) { page().bands.move(from, to); });
+    emit selectionChanged();
+    m_currentBand = to;
 }
 
 void DesignDocument::setPageSetup(const report::Page& setup, const report::PrintOptions& printing)
@@ -720,6 +735,9 @@ void DesignDocument::setPageSetup(const report::Page& setup, const report::Print
         p.margins = setup.margins;
         p.columns = setup.columns;
         p.growsWithContent = setup.growsWithContent;
+        for (qsizetype i = 0; i < p.bands.size() && i < setup.bands.size(); ++i) {
+            p.bands[i].heightMm = setup.bands[i].heightMm;
+        }
     });
 }
 

@@ -39,6 +39,8 @@ struct DesignDefaults
     static constexpr int kFontPx = 13;
     static constexpr qreal kBandHeightMm = 30;
     static constexpr qreal kGridMm = 1;
+    /// The printer resolution barcodes are drawn for when the printer does not say.
+    static constexpr int kPrinterDpi = 300;
 };
 
 /// The page the designer gives a report without pages: `paperMm` portrait (A4 when empty or A4's
@@ -49,8 +51,9 @@ report::Page blankPage(QSizeF paperMm = {});
 /// resized by hand.
 bool isAutoSized(const report::ReportObject& object);
 
-/// Edits one page of a report it does not own. Every edit goes through here so it can be undone:
-/// each edit keeps a snapshot of the whole report from before it (at most kUndoLimit), and a redo
+/// Edits one page of a report it does not own. Each band's stored top follows where preparing places
+/// it (report::layoutPage), from the start and after every edit. Every edit goes through here so it can be
+/// undone: each edit keeps a snapshot of the whole report from before it (at most kUndoLimit), and a redo
 /// stack that any new edit clears. The file name is not part of what undo restores.
 class DesignDocument : public QObject
 {
@@ -74,7 +77,8 @@ public:
     /// The object `ref` names; nullptr when there is none.
     report::ReportObject* object(const ObjectRef& ref);
     const report::ReportObject* object(const ObjectRef& ref) const;
-    /// Left, top and width of band `band` on the page, in mm from the page's top-left corner.
+    /// Band `band` where preparing places it (report::layoutPage), in mm from the page's top-left
+    /// corner; empty when there is no such band.
     QRectF bandRectMm(qsizetype band) const;
     /// The box of `ref` in page mm.
     QRectF objectPageRectMm(const ObjectRef& ref) const;
@@ -111,6 +115,9 @@ public:
     /// A new object of the default kind and size for its content, at `posMm` within `band`.
     static report::ReportObject defaultObject(const report::ObjectContent& content, QPointF posMm,
                                               QSizeF sizeMm = {});
+    /// `boxMm` (relative to `band`) moved, and shrunk where it must be, to lie within the band's column
+    /// and on the paper.
+    QRectF placedInBand(qsizetype band, const QRectF& boxMm) const;
     void moveSelection(QPointF deltaMm);
     void setObjectBox(const ObjectRef& ref, const QRectF& boxMm);
     void deleteSelection();
@@ -128,9 +135,13 @@ public:
     qsizetype addBand(report::BandType type);
     /// Removes the band; the bands below it move up by its height.
     void removeBand(qsizetype band);
-    /// Sets the band's height (at least 1 mm) and shifts the bands below by the difference.
+    /// Sets the band's height (at least 1 mm); the bands below it move with its bottom edge.
     void setBandHeight(qsizetype band, qreal heightMm);
-    /// Takes paper, size, orientation, margins, columns and growth from `setup`, not its bands, and
+    /// Moves band `from` to index `to` of the page's bands (preparing stacks bands of a kind in this
+    /// order); the selection is cleared.
+    void moveBand(qsizetype from, qsizetype to);
+    /// Takes paper, size, orientation, margins, columns, growth and its bands' heights (by index) from
+    /// `setup`, not its bands' objects, and
     /// the copies and page range from `printing`, in one step.
     void setPageSetup(const report::Page& setup, const report::PrintOptions& printing);
     /// Applies `change` to every selected object. Consecutive changes with the same non-empty `key`

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -71,8 +73,8 @@ Designer::Designer(report::Report& report, report::DataLinks links, boxes::Messa
     m_doc->ensurePage(m_printerPaperMm);
     if (data::RecordSet* set = recordSet()) {
         m_startRecord = set->recNo();
-        // A print run leaves the cursor past the last record, where no field has a value to show.
-        if (set->eof() && set->recordCount() > 0) {
+        // Wherever a print run or preview left the cursor, the design starts on the first label.
+        if (set->recordCount() > 0) {
             set->first();
         }
     }
@@ -190,11 +192,35 @@ void Designer::buildUi()
     // Field names are short: leave the room to the label.
     m_main->resizeDocks({dataDock}, {kDataPanelPx}, Qt::Horizontal);
 
+    // The checks: a list the user opens from the status bar; never a box in the way.
+    m_checks = new QListWidget;
+    m_checks->setObjectName(QStringLiteral("checks"));
+    m_checksDock = new QDockWidget(tr("Checks"), m_main);
+    m_checksDock->setObjectName(QStringLiteral("checksDock"));
+    m_checksDock->setWidget(m_checks);
+    m_main->addDockWidget(Qt::BottomDockWidgetArea, m_checksDock);
+    m_checksDock->hide();
+    connect(m_checks, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const QPoint ref = item->data(Qt::UserRole).toPoint();
+        m_doc->setSelection({ObjectRef{ref.x(), ref.y()}});
+    });
+    m_checksButton = new QToolButton;
+    m_checksButton->setAutoRaise(true);
+    m_checksButton->setCheckable(true);
+    m_checksButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_checksButton, &QToolButton::toggled, m_checksDock, &QDockWidget::setVisible);
+    connect(m_checksDock, &QDockWidget::visibilityChanged, m_checksButton, [this](bool shown) {
+        const QSignalBlocker block(m_checksButton);
+        m_checksButton->setChecked(shown);
+    });
+    connect(m_canvas, &DesignCanvas::viewChanged, this, &Designer::updateChecks);
+
     m_position = new QLabel;
     m_position->setMinimumWidth(170);
     m_record = new QLabel;
     m_selectionInfo = new QLabel;
     m_main->statusBar()->addWidget(m_selectionInfo, 1);
+    m_main->statusBar()->addPermanentWidget(m_checksButton);
     m_main->statusBar()->addPermanentWidget(m_record);
     m_main->statusBar()->addPermanentWidget(m_position);
     connect(m_canvas, &DesignCanvas::cursorMoved, this, [this](QPointF mm) {
@@ -515,6 +541,23 @@ void Designer::updateActions()
         m_selectionInfo->setText(tr("%1 objects selected").arg(n));
     }
     updateTitle();
+    updateChecks();
+}
+
+void Designer::updateChecks()
+{
+    if (m_checks == nullptr) {
+        return;
+    }
+    const QVector<DesignIssue> issues = m_canvas->issues();
+    m_checks->clear();
+    for (const DesignIssue& issue : issues) {
+        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_MessageBoxWarning), issue.text);
+        item->setData(Qt::UserRole, QPoint(int(issue.ref.band), int(issue.ref.object)));
+        m_checks->addItem(item);
+    }
+    m_checksButton->setText(issues.isEmpty() ? tr("No checks") : tr("Checks: %1").arg(issues.size()));
+    m_checksButton->setIcon(issues.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
 }
 
 void Designer::updateTitle()

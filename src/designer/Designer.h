@@ -15,9 +15,12 @@
 
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
+class QListWidget;
 class QMainWindow;
 class QTabWidget;
+class QToolButton;
 
 namespace lbl::designer {
 
@@ -54,6 +57,8 @@ public:
 
     DesignDocument& document() { return *m_doc; }
     DesignCanvas* canvas() const { return m_canvas; }
+    /// The checks list (hidden until the user opens it).
+    QListWidget* checksList() const { return m_checks; }
     DataPanel* dataPanel() const { return m_data; }
     PropertyPanel* propertyPanel() const { return m_properties; }
     PagesView* pagesView() const { return m_pages; }
@@ -86,6 +91,8 @@ private:
     void loadState();
     void saveState();
     void updateActions();
+    /// Refills the checks list and its status-bar button.
+    void updateChecks();
     void updateTitle();
     void updateRecordLabel();
     void setZoomText(const QString& text);
@@ -114,6 +121,9 @@ private:
     QComboBox* m_pageChoice = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_record = nullptr;
+    QListWidget* m_checks = nullptr;
+    QDockWidget* m_checksDock = nullptr;
+    QToolButton* m_checksButton = nullptr;
     QLabel* m_selectionInfo = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;

@@ -1,6 +1,7 @@
 // The modal launcher: wires the designer to the engine's report, data link, printer, pane and error box.
 #include "designer/DesignerLauncher.h"
 
+#include "designer/DesignCanvas.h"
 #include "designer/Designer.h"
 #include "preview/ReportEngine.h"
 #include "print/Printers.h"
@@ -33,6 +34,8 @@ void ModalDesignerLauncher::design(preview::ReportEngine& engine, QWidget* paren
 {
     Designer designer(engine.report(), engine.links(), m_boxes, m_dialogs, chosenPrinterPaperMm(engine),
                       parent);
+    const QString printer = print::findPrinter(engine.printerName()).value_or(engine.currentPrinter());
+    designer.canvas()->setPrinterDpi(printer.isEmpty() ? print::fallbackDpi : print::printerDpi(printer));
     designer.setPagesHandler([&engine](const report::PreparedReport& pages) { engine.showPages(pages); });
     designer.setErrorsHandler([&engine](const report::ErrorList& errors) { engine.reportErrors(errors); });
     designer.exec();

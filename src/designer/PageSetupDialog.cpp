@@ -1,6 +1,8 @@
 // The page setup dialog.
 #include "designer/PageSetupDialog.h"
 
+#include "preview/EnginePreferences.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +20,7 @@ namespace lbl::designer {
 namespace {
 
 constexpr qreal kMaxPaperMm = 2000;
+const QString kStockKey = QStringLiteral("designer/ownLabelSizes");
 
 QDoubleSpinBox* mmBox(qreal max)
 {
@@ -42,6 +45,16 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
 
     auto* paperBox = new QGroupBox(tr("Paper"));
     auto* paperForm = new QFormLayout(paperBox);
+    m_stock = new QComboBox;
+    m_stock->setObjectName(QStringLiteral("stock"));
+    auto* keep = new QPushButton(tr("Keep size"));
+    keep->setObjectName(QStringLiteral("keepSize"));
+    keep->setAutoDefault(false);
+    keep->setToolTip(tr("Adds the width and height to the label stock list"));
+    auto* stockRow = new QHBoxLayout;
+    stockRow->addWidget(m_stock, 1);
+    stockRow->addWidget(keep);
+    paperForm->addRow(tr("Label stock"), stockRow);
     m_paper = new QComboBox;
     m_paper->addItem(tr("Custom size"), int(report::PaperSize::Custom));
     m_paper->addItem(QStringLiteral("A4 (210 x 297 mm)"), int(report::PaperSize::A4));
@@ -109,6 +122,9 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
     layout->addWidget(m_buttons);
     connect(m_pages, &QLineEdit::textChanged, this, &PageSetupDialog::rangeChanged);
 
+    fillStock();
+    connect(m_stock, &QComboBox::activated, this, &PageSetupDialog::stockChosen);
+    connect(keep, &QPushButton::clicked, this, &PageSetupDialog::keepSize);
     connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
     paperChanged();
@@ -127,6 +143,56 @@ void PageSetupDialog::paperChanged()
         }
         m_width->setValue(size.width());
         m_height->setValue(size.height());
+    }
+}
+
+void PageSetupDialog::fillStock()
+{
+    const QSignalBlocker block(m_stock);
+    m_stock->clear();
+    m_stock->addItem(tr("This template (%1 x %2 mm)").arg(m_page.widthMm).arg(m_page.heightMm));
+    m_stockList = stockPresets() + userStock(preview::enginePreferences().value(kStockKey).toStringList());
+    for (const LabelStock& stock : m_stockList) {
+        m_stock->addItem(stock.name);
+    }
+}
+
+void PageSetupDialog::stockChosen()
+{
+    const qsizetype index = m_stock->currentIndex() - 1;
+    const report::Page page =
+        index >= 0 && index < m_stockList.size() ? pageOnStock(m_page, m_stockList[index]) : m_page;
+    m_bandHeights.clear();
+    for (const report::Band& band : page.bands) {
+        m_bandHeights.append(band.heightMm);
+    }
+    m_paper->setCurrentIndex(m_paper->findData(int(page.paper)));
+    m_orientation->setCurrentIndex(page.orientation == report::Orientation::Landscape ? 1 : 0);
+    m_width->setValue(page.widthMm);
+    m_height->setValue(page.heightMm);
+    const qreal margins[] = {page.margins.leftMm, page.margins.topMm, page.margins.rightMm,
+                             page.margins.bottomMm};
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i]->setValue(margins[i]);
+    }
+    m_columns->setValue(page.columns.count);
+    m_gap->setValue(page.columns.gapMm);
+    m_grows->setChecked(page.growsWithContent);
+}
+
+void PageSetupDialog::keepSize()
+{
+    QSettings preferences = preview::enginePreferences();
+    QStringList kept = preferences.value(kStockKey).toStringList();
+    const QString entry = keptText({m_width->value(), m_height->value()});
+    if (!kept.contains(entry)) {
+        kept.append(entry);
+        preferences.setValue(kStockKey, kept);
+    }
+    fillStock();
+    const QVector<LabelStock> own = userStock({entry});
+    if (!own.isEmpty()) {
+        m_stock->setCurrentIndex(m_stock->findText(own.first().name));
     }
 }
 
@@ -159,6 +225,9 @@ report::Page PageSetupDialog::page() const
                       m_margins[3]->value()};
     result.columns = {m_columns->value(), m_gap->value()};
     result.growsWithContent = m_grows->isChecked();
+    for (qsizetype i = 0; i < m_bandHeights.size() && i < result.bands.size(); ++i) {
+        result.bands[i].heightMm = m_bandHeights[i];
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The page setup dialog: paper, orientation, margins, label columns, growth, copies and page range.
 #pragma once
 
+#include "designer/LabelStock.h"
 #include "report/Report.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ public:
     PageSetupDialog(const report::Page& page, const report::PrintOptions& printing,
                     QWidget* parent = nullptr);
 
-    /// The page as set in the dialog (bands as given).
+    /// The page as set in the dialog; label stock picked in it also sets its master-data bands' heights.
     report::Page page() const;
     /// The print options as given, with the copies and the page range set in the dialog. OK stays off
     /// while the range is not one a template can hold.
@@ -30,9 +31,16 @@ public:
 
 private:
     void paperChanged();
+    void stockChosen();
+    void keepSize();
+    void fillStock();
     void rangeChanged();
 
     report::Page m_page;
+    QComboBox* m_stock = nullptr;
+    QVector<LabelStock> m_stockList;
+    /// The bands' heights as the chosen stock sets them; empty: as they are.
+    QVector<qreal> m_bandHeights;
     QComboBox* m_paper = nullptr;
     QComboBox* m_orientation = nullptr;
     QDoubleSpinBox* m_width = nullptr;

@@ -2,6 +2,7 @@
 #include "designer/PagesView.h"
 
 #include "report/Painter.h"
+#include "report/Units.h"
 
 #include <QPainter>
 
@@ -12,7 +13,6 @@ namespace lbl::designer {
 namespace {
 
 constexpr qreal kGapPx = 16;
-constexpr qreal kMmPerInch = 25.4;
 constexpr qreal kPrinterDpi = 300;
 
 } // namespace
@@ -38,7 +38,7 @@ void PagesView::setZoom(qreal zoom)
 
 QVector<QRectF> PagesView::pageRects() const
 {
-    const qreal s = m_zoom * logicalDpiX() / kMmPerInch;
+    const qreal s = m_zoom * logicalDpiX() / report::mmPerInch;
     QVector<QRectF> rects;
     qreal y = kGapPx;
     for (const report::PreparedPage& page : m_pages.pages) {
@@ -64,7 +64,7 @@ void PagesView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Dark));
     const QVector<QRectF> rects = pageRects();
-    const qreal s = m_zoom * logicalDpiX() / kMmPerInch;
+    const qreal s = m_zoom * logicalDpiX() / report::mmPerInch;
     for (qsizetype i = 0; i < rects.size(); ++i) {
         if (!rects[i].intersects(QRectF(rect()))) {
             continue;
@@ -72,7 +72,7 @@ void PagesView::paintEvent(QPaintEvent*)
         p.fillRect(rects[i].translated(3, 3), QColor(0, 0, 0, 60));
         p.fillRect(rects[i], Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
-        report::paintPage(p, m_pages.pages[i], rects[i], s * kMmPerInch, kPrinterDpi);
+        report::paintPage(p, m_pages.pages[i], rects[i], s * report::mmPerInch, kPrinterDpi);
     }
     if (rects.isEmpty()) {
         p.setPen(palette().color(QPalette::BrightText));

@@ -23,6 +23,12 @@ namespace {
 constexpr qreal kMaxMm = 2000;
 constexpr qreal kBarcodeDotDpi = 300;
 
+bool hasNominalSize(report::Symbology symbology)
+{
+    return symbology == report::Symbology::Ean13 || symbology == report::Symbology::Ean8
+           || symbology == report::Symbology::UpcA;
+}
+
 QDoubleSpinBox* mmBox(qreal min = -kMaxMm)
 {
     auto* box = new QDoubleSpinBox;
@@ -183,6 +189,16 @@ void PropertyPanel::build()
     connect(m_wrap, &QCheckBox::toggled, this,
             [this](bool on) { applyText([on](report::TextObject& t) { t.wordWrap = on; }, QString()); });
     text->addRow(m_wrap);
+    m_shrink = new QCheckBox(tr("Shrink to fit"));
+    connect(m_shrink, &QCheckBox::toggled, this,
+            [this](bool on) { applyText([on](report::TextObject& t) { t.shrinkToFit = on; }, QString()); });
+    text->addRow(m_shrink);
+    m_textRotation = new QComboBox;
+    m_textRotation->addItems(
+        {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")});
+    connect(m_textRotation, &QComboBox::activated, this,
+            [this](int i) { applyText([i](report::TextObject& t) { t.rotationDeg = i * 90; }, QString()); });
+    text->addRow(tr("Rotation"), m_textRotation);
     auto* frameRow = new QHBoxLayout;
     const QString sides[] = {tr("L"), tr("T"), tr("R"), tr("B")};
     for (int i = 0; i < 4; ++i) {
@@ -226,7 +242,16 @@ void PropertyPanel::build()
     }
     connect(m_symbology, &QComboBox::activated, this, [this](int i) {
         const auto s = report::Symbology(m_symbology->itemData(i).toInt());
-        applyBarcode([s](report::BarcodeObject& b) { b.style.symbology = s; }, QString());
+        applyBarcode(
+            [s](report::BarcodeObject& b) {
+                // A module made for another kind rarely suits this one (EAN's nominal size, 2D's fit).
+                const report::BarcodeStyle fresh = report::BarcodeStyle::defaultsFor(s);
+                b.style.symbology = s;
+                b.style.moduleMm = fresh.moduleMm;
+                b.style.fitToBox = fresh.fitToBox;
+                b.style.showText = fresh.showText;
+            },
+            QString());
     });
     barcode->addRow(tr("Kind"), m_symbology);
     m_showText = new QCheckBox(tr("Text under the bars"));
@@ -265,15 +290,29 @@ void PropertyPanel::build()
         applyBarcode([v](report::BarcodeObject& b) { b.style.wideToNarrow = v; }, QStringLiteral("ratio"));
     });
     barcode->addRow(tr("Ratio"), m_ratio);
-    m_zoom = new QDoubleSpinBox;
-    m_zoom->setRange(0.1, 50);
-    m_zoom->setDecimals(3);
-    m_zoom->setSingleStep(0.1);
-    m_zoom->setKeyboardTracking(false);
-    connect(m_zoom, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        applyBarcode([v](report::BarcodeObject& b) { b.style.zoom = v; }, QStringLiteral("zoom"));
+    m_module = new QDoubleSpinBox;
+    m_module->setKeyboardTracking(false);
+    connect(m_module, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        applyBarcode(
+            [v](report::BarcodeObject& b) {
+                b.style.moduleMm =
+                    hasNominalSize(b.style.symbology) ? v / 100 * report::kEanNominalModuleMm : v;
+            },
+            QStringLiteral("module"));
     });
-    barcode->addRow(tr("Zoom"), m_zoom);
+    m_moduleLabel = new QLabel;
+    barcode->addRow(m_moduleLabel, m_module);
+    m_fitToBox = new QCheckBox(tr("Fit to box"));
+    m_fitToBox->setToolTip(tr("The largest module of whole printer dots at which the symbol fits its box"));
+    connect(m_fitToBox, &QCheckBox::toggled, this, [this](bool on) {
+        applyBarcode([on](report::BarcodeObject& b) { b.style.fitToBox = on; }, QString());
+    });
+    barcode->addRow(m_fitToBox);
+    m_textFromSymbol = new QCheckBox(tr("Text sized to the symbol"));
+    connect(m_textFromSymbol, &QCheckBox::toggled, this, [this](bool on) {
+        applyBarcode([on](report::BarcodeObject& b) { b.style.textFromSymbol = on; }, QString());
+    });
+    barcode->addRow(m_textFromSymbol);
     m_autoSize = new QCheckBox(tr("Size to the symbol"));
     connect(m_autoSize, &QCheckBox::toggled, this, [this](bool on) {
         applyBarcode([on](report::BarcodeObject& b) { b.style.autoSize = on; }, QString());
@@ -495,6 +534,8 @@ void PropertyPanel::reload()
         m_hAlign->setCurrentIndex(int(t->hAlign));
         m_vAlign->setCurrentIndex(int(t->vAlign));
         m_wrap->setChecked(t->wordWrap);
+        m_shrink->setChecked(t->shrinkToFit);
+        m_textRotation->setCurrentIndex((t->rotationDeg / 90) % 4);
         const bool sides[] = {t->frame.left, t->frame.top, t->frame.right, t->frame.bottom};
         for (int i = 0; i < 4; ++i) {
             m_frame[i]->setChecked(sides[i]);
@@ -519,7 +560,20 @@ void PropertyPanel::reload()
         m_barcodeFontPx->setValue(b->style.textFont.pixelSize() > 0 ? b->style.textFont.pixelSize() : 12);
         m_rotation->setCurrentIndex((b->style.rotationDeg / 90) % 4);
         m_ratio->setValue(b->style.wideToNarrow);
-        m_zoom->setValue(b->style.zoom);
+        // EAN and UPC are sized as a share of their nominal size, the others by their module.
+        const bool nominal = hasNominalSize(b->style.symbology);
+        m_moduleLabel->setText(nominal ? tr("Size") : tr("Module"));
+        m_module->setDecimals(nominal ? 0 : 3);
+        m_module->setSuffix(nominal ? QStringLiteral(" %") : tr(" mm"));
+        m_module->setRange(nominal ? 20 : 0.05, nominal ? 300 : 10);
+        m_module->setSingleStep(nominal ? 5 : 0.025);
+        m_module->setValue(nominal ? b->style.moduleMm / report::kEanNominalModuleMm * 100
+                                   : b->style.moduleMm);
+        m_module->setEnabled(!b->style.fitToBox || b->style.autoSize);
+        m_fitToBox->setChecked(b->style.fitToBox);
+        m_fitToBox->setEnabled(!b->style.autoSize);
+        m_textFromSymbol->setChecked(b->style.textFromSymbol);
+        m_barcodeFontPx->setEnabled(!b->style.textFromSymbol);
         m_autoSize->setChecked(b->style.autoSize);
         m_geometry[2]->setEnabled(!b->style.autoSize);
         m_geometry[3]->setEnabled(!b->style.autoSize);

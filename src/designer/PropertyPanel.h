@@ -89,8 +89,13 @@ private:
     QSpinBox* m_barcodeFontPx = nullptr;
     QComboBox* m_rotation = nullptr;
     QDoubleSpinBox* m_ratio = nullptr;
-    QDoubleSpinBox* m_zoom = nullptr;
     QCheckBox* m_autoSize = nullptr;
+    QCheckBox* m_shrink = nullptr;
+    QComboBox* m_textRotation = nullptr;
+    QLabel* m_moduleLabel = nullptr;
+    QDoubleSpinBox* m_module = nullptr;
+    QCheckBox* m_fitToBox = nullptr;
+    QCheckBox* m_textFromSymbol = nullptr;
 
     QGroupBox* m_lineGroup = nullptr;
     QDoubleSpinBox* m_lineWidth = nullptr;

@@ -3,6 +3,7 @@
 
 #include "preview/EnginePreferences.h"
 #include "report/Painter.h"
+#include "report/Units.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,6 @@ namespace lbl::preview {
 
 namespace {
 
-constexpr qreal mmPerInch = 25.4;
 constexpr qreal zoomStep = 1.25;
 // Grey around the page, wide enough for the shadow.
 constexpr int deskMarginPx = 8;
@@ -64,7 +64,7 @@ protected:
         painter.fillRect(target, Qt::white);
         painter.setRenderHint(QPainter::Antialiasing, true);
         // Device dpi of the page as drawn, so bars round to the printer's dots at this zoom.
-        const qreal deviceDpi = target.width() / page->sizeMm.width() * mmPerInch;
+        const qreal deviceDpi = target.width() / page->sizeMm.width() * report::mmPerInch;
         report::paintPage(painter, *page, target, deviceDpi, m_pane.dotDpi());
     }
 
@@ -298,7 +298,7 @@ qreal PreviewPane::fitZoom()
         return 1.0;
     }
     const QSize area = m_scroll->maximumViewportSize() - QSize(2 * deskMarginPx, 2 * deskMarginPx);
-    const qreal pxPerMm = screenDpi() / mmPerInch;
+    const qreal pxPerMm = screenDpi() / report::mmPerInch;
     const qreal byWidth = area.width() / (page->sizeMm.width() * pxPerMm);
     const qreal byHeight = area.height() / (page->sizeMm.height() * pxPerMm);
     return std::clamp(std::min(byWidth, byHeight), minZoom, maxZoom);
@@ -315,7 +315,7 @@ QSize PreviewPane::drawnPageSize()
     if (page == nullptr || page->sizeMm.isEmpty()) {
         return QSize();
     }
-    const qreal pxPerMm = screenDpi() / mmPerInch * zoom();
+    const qreal pxPerMm = screenDpi() / report::mmPerInch * zoom();
     return QSize(static_cast<int>(std::floor(page->sizeMm.width() * pxPerMm)),
                  static_cast<int>(std::floor(page->sizeMm.height() * pxPerMm)));
 }

@@ -1,6 +1,8 @@
 // Barcode symbols: encoding through libzint and painting them as vectors aligned to printer dots.
 #include "report/Barcode.h"
 
+#include "report/Units.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <zint.h>
 
 namespace lbl::report {
@@ -106,7 +109,7 @@ bool hasGuardBars(Symbology symbology)
 QFont deviceFont(const QFont& font, qreal dpi)
 {
     QFont result(font);
-    qreal px96 = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    qreal px96 = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / pointsPerInch;
     if (!(px96 > 0)) {
         px96 = 12;
     }
@@ -204,15 +207,94 @@ qreal snapDown(qreal value, qreal dot)
     return std::floor(value / dot + 1e-9) * dot;
 }
 
-void paint1D(QPainter& painter, const QRectF& local, const BarcodeSymbol& symbol, const BarcodeStyle& style,
-             qreal deviceDpi, qreal dot, int moduleDots)
+// The first and last dark module along a symbol.
+std::pair<qreal, qreal> inkExtent(const BarcodeSymbol& symbol)
 {
+    qreal left = symbol.sizeModules.width();
+    qreal right = 0;
+    for (const QRectF& r : symbol.rects) {
+        left = std::min(left, r.left());
+        right = std::max(right, r.right());
+    }
+    return {std::min(left, right), right};
+}
+
+// Height of new human-readable text in modules: EAN/UPC digits as their standard draws them.
+qreal textHeightModules(Symbology symbology)
+{
+    return hasGuardBars(symbology) ? 9 : 10;
+}
+
+// How wide a piece of human-readable text may be: EAN and UPC digits take seven modules each between
+// their guard bars; other symbologies centre one line under the whole symbol.
+qreal textRoom(const BarcodeSymbol& symbol, const BarcodeText& text, qreal module, qreal barsWidth)
+{
+    if (hasGuardBars(symbol.symbology)) {
+        return std::max<qreal>(1, (7 * static_cast<qreal>(text.text.size()) - 1) * module);
+    }
+    return barsWidth;
+}
+
+// The text font at the device's resolution, made smaller until every piece fits its room.
+QFont textFont(const BarcodeSymbol& symbol, const BarcodeStyle& style, qreal deviceDpi, qreal module,
+               qreal barsWidth)
+{
+    QFont font = deviceFont(style.textFont, deviceDpi);
+    if (style.textFromSymbol) {
+        font.setPixelSize(std::max(1, qRound(textHeightModules(symbol.symbology) * module)));
+    }
+    for (int tries = 0; tries < 8; ++tries) {
+        const QFontMetricsF metrics(font);
+        qreal scale = 1;
+        for (const BarcodeText& t : symbol.texts) {
+            const qreal advance = metrics.horizontalAdvance(t.text);
+            if (advance > 0) {
+                scale = std::min(scale, textRoom(symbol, t, module, barsWidth) / advance);
+            }
+        }
+        if (scale >= 1 || font.pixelSize() <= 1) {
+            break;
+        }
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale))));
+    }
+    return font;
+}
+
+// The largest whole-dot module at which widthDots(module) fits `room` dots; at least one.
+template <typename Width> int largestFitting(qreal roomDots, const Width& widthDots)
+{
+    int module = 1;
+    for (int m = 2; m <= 1000 && widthDots(m) <= roomDots + 1e-6; ++m) {
+        module = m;
+    }
+    return module;
+}
+
+void layout1D(BarcodeLayout& out, const BarcodeSymbol& symbol, const BarcodeStyle& style, qreal deviceDpi,
+              qreal dotDpi)
+{
+    const QRectF& local = out.box;
+    const qreal dot = out.dot;
+    const auto [inkLeft, inkRight] = inkExtent(symbol);
+    const QMarginsF quiet = quietZoneModules(symbol.symbology);
+    // zint leaves room beside some symbols (the first EAN digit); it counts towards the quiet zone.
+    const qreal padLeft = std::max<qreal>(0, quiet.left() - inkLeft);
+    const qreal padRight = std::max<qreal>(0, quiet.right() - (symbol.sizeModules.width() - inkRight));
+    if (style.fitToBox) {
+        out.moduleDots = largestFitting(local.width() / dot, [&](int m) {
+            return DotMap(symbol, style, m).widthDots() + (padLeft + padRight) * m;
+        });
+    } else {
+        out.moduleDots = moduleWidthDots(style, dotDpi);
+    }
+    const int moduleDots = out.moduleDots;
     const DotMap map(symbol, style, moduleDots);
     const Vertical1D v = vertical1D(symbol);
     const qreal module = moduleDots * dot;
     const bool text = style.showText && !symbol.texts.isEmpty();
-    const QFont font = deviceFont(style.textFont, deviceDpi);
-    const QFontMetricsF metrics(font, painter.device());
+    const qreal barsWidth = (map.edge(inkRight) - map.edge(inkLeft)) * dot;
+    out.font = textFont(symbol, style, deviceDpi, module, barsWidth);
+    const QFontMetricsF metrics(out.font);
     const qreal textHeight = text ? metrics.height() : 0;
 
     const qreal above = v.barTopModules * module;
@@ -220,20 +302,23 @@ void paint1D(QPainter& painter, const QRectF& local, const BarcodeSymbol& symbol
     // Guard bars reach down beside the digits; a bearer box lies between bars and text.
     const qreal reserved = hasGuardBars(symbol.symbology) ? std::max(below, textHeight) : below + textHeight;
 
-    const qreal x0 = snap(local.center().x() - map.widthDots() * dot / 2, dot);
+    // A fitted symbol centres its quiet zones in the box, which the symbol's own spare room may not.
+    const qreal spare = style.fitToBox ? (padRight - padLeft) * moduleDots : 0;
+    const qreal x0 = snap(local.center().x() - (map.widthDots() + spare) * dot / 2, dot);
     const qreal y0 = snapUp(local.top(), dot);
     const qreal barHeight = std::max<qreal>(0, snapDown(local.bottom() - y0 - above - reserved, dot));
     const qreal barBottom = y0 + above + barHeight;
 
     const auto mapY = [&](qreal yModules) {
+        // zint's float coordinates miss whole modules by a hair; every edge lands on a dot.
         if (yModules <= v.barTopModules) {
-            return y0 + yModules * module;
+            return y0 + snap(yModules * module, dot);
         }
         const qreal inBars = yModules - v.barTopModules;
         if (inBars <= symbol.barHeightModules) {
             return y0 + above + snap(inBars / symbol.barHeightModules * barHeight, dot);
         }
-        return barBottom + (inBars - symbol.barHeightModules) * module;
+        return barBottom + snap((inBars - symbol.barHeightModules) * module, dot);
     };
 
     for (const QRectF& r : symbol.rects) {
@@ -242,15 +327,17 @@ void paint1D(QPainter& painter, const QRectF& local, const BarcodeSymbol& symbol
         const qreal top = mapY(r.top());
         const qreal bottom = mapY(r.bottom());
         if (right > left && bottom > top) {
-            painter.fillRect(QRectF(left, top, right - left, bottom - top), Qt::black);
+            const QRectF rect(left, top, right - left, bottom - top);
+            out.rects.append(rect);
+            out.bars = out.bars.isNull() ? rect : out.bars.united(rect);
         }
     }
+    out.quiet = out.bars.adjusted(-padLeft * module - inkLeft * module, 0,
+                                  padRight * module + (symbol.sizeModules.width() - inkRight) * module, 0);
 
     if (!text) {
         return;
     }
-    painter.setFont(font);
-    painter.setPen(Qt::black);
     const qreal textTop = hasGuardBars(symbol.symbology) ? barBottom : barBottom + below;
     const qreal baseline = textTop + metrics.ascent();
     for (const BarcodeText& t : symbol.texts) {
@@ -262,23 +349,44 @@ void paint1D(QPainter& painter, const QRectF& local, const BarcodeSymbol& symbol
         } else if (t.align == BarcodeText::Align::Right) {
             x -= advance;
         }
-        painter.drawText(QPointF(x, baseline), t.text);
+        const QPointF at(x, baseline);
+        out.texts.append({at, metrics.tightBoundingRect(t.text).translated(at), t.text});
     }
 }
 
-void paint2D(QPainter& painter, const QRectF& local, const BarcodeSymbol& symbol, qreal dot, int moduleDots)
+void layout2D(BarcodeLayout& out, const BarcodeSymbol& symbol, const BarcodeStyle& style, qreal dotDpi)
 {
+    const QRectF& local = out.box;
+    const qreal dot = out.dot;
+    const QMarginsF quiet = quietZoneModules(symbol.symbology);
+    const QSizeF withQuiet(symbol.sizeModules.width() + quiet.left() + quiet.right(),
+                           symbol.sizeModules.height() + quiet.top() + quiet.bottom());
+    if (style.fitToBox) {
+        const qreal room =
+            std::min(local.width() / dot / withQuiet.width(), local.height() / dot / withQuiet.height());
+        out.moduleDots = std::clamp(int(std::floor(room + 1e-6)), 1, 1000);
+    } else {
+        out.moduleDots = moduleWidthDots(style, dotDpi);
+    }
+    const int moduleDots = out.moduleDots;
     const qreal widthDots = std::round(symbol.sizeModules.width() * moduleDots);
+    const qreal heightDots = std::round(symbol.sizeModules.height() * moduleDots);
     const qreal x0 = snap(local.center().x() - widthDots * dot / 2, dot);
-    const qreal y0 = snapUp(local.top(), dot);
+    // A fitted symbol sits in the middle of its box, so its quiet zone is inside it all round.
+    const qreal y0 =
+        style.fitToBox ? snap(local.center().y() - heightDots * dot / 2, dot) : snapUp(local.top(), dot);
     const auto at = [&](qreal modules) { return std::round(modules * moduleDots) * dot; };
     for (const QRectF& r : symbol.rects) {
         const QRectF rect(QPointF(x0 + at(r.left()), y0 + at(r.top())),
                           QPointF(x0 + at(r.right()), y0 + at(r.bottom())));
         if (!rect.isEmpty()) {
-            painter.fillRect(rect, Qt::black);
+            out.rects.append(rect);
         }
     }
+    out.bars = QRectF(x0, y0, widthDots * dot, heightDots * dot);
+    const qreal module = moduleDots * dot;
+    out.quiet = out.bars.adjusted(-quiet.left() * module, -quiet.top() * module, quiet.right() * module,
+                                  quiet.bottom() * module);
 }
 
 } // namespace
@@ -335,8 +443,37 @@ QFont BarcodeStyle::defaultTextFont()
 bool BarcodeStyle::operator==(const BarcodeStyle& other) const
 {
     return symbology == other.symbology && showText == other.showText && textFont == other.textFont
-           && rotationDeg == other.rotationDeg && wideToNarrow == other.wideToNarrow && zoom == other.zoom
-           && autoSize == other.autoSize;
+           && rotationDeg == other.rotationDeg && wideToNarrow == other.wideToNarrow
+           && moduleMm == other.moduleMm && fitToBox == other.fitToBox
+           && textFromSymbol == other.textFromSymbol && autoSize == other.autoSize;
+}
+
+BarcodeStyle BarcodeStyle::defaultsFor(Symbology symbology)
+{
+    BarcodeStyle style;
+    style.symbology = symbology;
+    style.textFromSymbol = true;
+    style.wideToNarrow = 2.5;
+    switch (symbology) {
+    case Symbology::Ean13:
+    case Symbology::Ean8:
+    case Symbology::UpcA:
+        style.moduleMm = kEanNominalModuleMm;
+        break;
+    case Symbology::Itf14:
+        style.moduleMm = 0.5;
+        break;
+    default:
+        // Two dots at 203 dpi, three at 300.
+        style.moduleMm = 0.25;
+        break;
+    }
+    if (isTwoDimensional(symbology)) {
+        style.showText = false;
+        style.fitToBox = true;
+        style.moduleMm = 0.5;
+    }
+    return style;
 }
 
 BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
@@ -475,9 +612,54 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
 int moduleWidthDots(const BarcodeStyle& style, qreal dotDpi)
 {
     Q_ASSERT(dotDpi > 0);
-    const double zoom = (std::isfinite(style.zoom) && style.zoom > 0) ? style.zoom : 1.0;
-    const double dots = zoom * kBaseModuleWidthMm * (dotDpi > 0 ? dotDpi : 96.0) / 25.4;
+    const double mm =
+        (std::isfinite(style.moduleMm) && style.moduleMm > 0) ? style.moduleMm : kBaseModuleWidthMm;
+    const double dots = mmToDots(mm, 1) * (dotDpi > 0 ? dotDpi : 96.0);
     return static_cast<int>(std::clamp(std::round(dots), 1.0, 1000.0));
+}
+
+QMarginsF quietZoneModules(Symbology symbology)
+{
+    switch (symbology) {
+    case Symbology::Ean13:
+    case Symbology::UpcA:
+        return {11, 0, 7, 0};
+    case Symbology::Ean8:
+        return {7, 0, 7, 0};
+    case Symbology::QrCode:
+        return {4, 4, 4, 4};
+    case Symbology::DataMatrix:
+        return {1, 1, 1, 1};
+    case Symbology::Pdf417:
+        return {2, 2, 2, 2};
+    case Symbology::Aztec:
+        return {0, 0, 0, 0};
+    default:
+        return {10, 0, 10, 0};
+    }
+}
+
+BarcodeLayout layoutBarcode(const QRectF& box, const BarcodeSymbol& symbol, const BarcodeStyle& style,
+                            qreal deviceDpi, qreal dotDpi)
+{
+    BarcodeLayout out;
+    if (!symbol.isValid() || box.isEmpty() || !(deviceDpi > 0)) {
+        return out;
+    }
+    if (!(dotDpi > 0)) {
+        dotDpi = deviceDpi;
+    }
+    out.dot = deviceDpi / dotDpi;
+    // A turn about the origin by a multiple of 90 degrees maps the dot grid onto itself, so the symbol is
+    // laid out unturned in the turned box and stays on the grid.
+    out.turn.rotate(normalisedRotation(style.rotationDeg));
+    out.box = out.turn.inverted().mapRect(box);
+    if (isTwoDimensional(symbol.symbology)) {
+        layout2D(out, symbol, style, dotDpi);
+    } else {
+        layout1D(out, symbol, style, deviceDpi, dotDpi);
+    }
+    return out;
 }
 
 QSizeF barcodeNaturalSizeMm(const BarcodeSymbol& symbol, const BarcodeStyle& style, qreal dotDpi)
@@ -486,7 +668,7 @@ QSizeF barcodeNaturalSizeMm(const BarcodeSymbol& symbol, const BarcodeStyle& sty
         return QSizeF(0, 0);
     }
     const int moduleDots = moduleWidthDots(style, dotDpi);
-    const qreal mmPerDot = 25.4 / dotDpi;
+    const qreal mmPerDot = dotsToMm(1, 1) / dotDpi;
     QSizeF size;
     if (isTwoDimensional(symbol.symbology)) {
         size = QSizeF(std::round(symbol.sizeModules.width() * moduleDots) * mmPerDot,
@@ -496,7 +678,10 @@ QSizeF barcodeNaturalSizeMm(const BarcodeSymbol& symbol, const BarcodeStyle& sty
         const Vertical1D v = vertical1D(symbol);
         const qreal moduleMm = moduleDots * mmPerDot;
         const bool text = style.showText && !symbol.texts.isEmpty();
-        const qreal textMm = text ? QFontMetricsF(deviceFont(style.textFont, dotDpi)).height() * mmPerDot : 0;
+        const auto [inkLeft, inkRight] = inkExtent(symbol);
+        const QFont font =
+            textFont(symbol, style, dotDpi, moduleDots, map.edge(inkRight) - map.edge(inkLeft));
+        const qreal textMm = text ? QFontMetricsF(font).height() * mmPerDot : 0;
         const qreal belowMm = v.belowBarsModules * moduleMm;
         const qreal reservedMm =
             hasGuardBars(symbol.symbology) ? std::max(belowMm, textMm) : belowMm + textMm;
@@ -512,32 +697,26 @@ QSizeF barcodeNaturalSizeMm(const BarcodeSymbol& symbol, const BarcodeStyle& sty
 void paintBarcode(QPainter& painter, const QRectF& box, const BarcodeSymbol& symbol,
                   const BarcodeStyle& style, qreal deviceDpi, qreal dotDpi)
 {
-    if (!symbol.isValid() || box.isEmpty() || !(deviceDpi > 0)) {
+    const BarcodeLayout layout = layoutBarcode(box, symbol, style, deviceDpi, dotDpi);
+    if (layout.moduleDots == 0) {
         return;
     }
-    if (!(dotDpi > 0)) {
-        dotDpi = deviceDpi;
-    }
-    const qreal dot = deviceDpi / dotDpi;
-    const int moduleDots = moduleWidthDots(style, dotDpi);
-
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    // A turn about the origin by a multiple of 90 degrees maps the dot grid onto itself, so the symbol is
-    // laid out unturned in the turned box and stays on the grid.
-    QTransform turn;
-    turn.rotate(normalisedRotation(style.rotationDeg));
-    const QRectF local = turn.inverted().mapRect(box);
-    painter.setTransform(turn, true);
+    painter.setTransform(layout.turn, true);
     painter.setPen(Qt::NoPen);
     // Whole-pixel dots print crisp without smoothing; a preview with dots smaller than its pixels shows
     // the dot widths better smoothed.
-    painter.setRenderHint(QPainter::Antialiasing, std::abs(dot - std::round(dot)) > 1e-9);
-
-    if (isTwoDimensional(symbol.symbology)) {
-        paint2D(painter, local, symbol, dot, moduleDots);
-    } else {
-        paint1D(painter, local, symbol, style, deviceDpi, dot, moduleDots);
+    painter.setRenderHint(QPainter::Antialiasing, std::abs(layout.dot - std::round(layout.dot)) > 1e-9);
+    for (const QRectF& r : layout.rects) {
+        painter.fillRect(r, Qt::black);
+    }
+    if (!layout.texts.isEmpty()) {
+        painter.setFont(layout.font);
+        painter.setPen(Qt::black);
+        for (const BarcodeLayout::Text& t : layout.texts) {
+            painter.drawText(t.baseline, t.text);
+        }
     }
     painter.restore();
 }

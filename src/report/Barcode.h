@@ -1,10 +1,14 @@
 // Barcode symbols: encoding through libzint and painting them as vectors aligned to printer dots.
 #pragma once
 
+#include "report/Units.h"
+
 #include <QFont>
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <optional>
@@ -44,9 +48,12 @@ QString symbologyTitle(Symbology symbology);
 /// True for QR Code, Data Matrix, PDF417 and Aztec: square modules, no human-readable text.
 bool isTwoDimensional(Symbology symbology);
 
-/// Module width at zoom 1, in mm: one dot of a 150 dpi printer. The sample's Code 128 of a 13-digit
-/// article number (123 modules) at zoom 1.67 is then 34.8 mm wide.
-inline constexpr double kBaseModuleWidthMm = 25.4 / 150.0;
+/// Module width at zoom 1 of older template files, in mm: one dot of a 150 dpi printer. The sample's
+/// Code 128 of a 13-digit article number (123 modules) at zoom 1.67 is then 34.8 mm wide.
+inline constexpr double kBaseModuleWidthMm = dotsToMm(1, 150);
+
+/// The module of EAN-13, EAN-8 and UPC-A at their nominal size (100 %), in mm.
+inline constexpr double kEanNominalModuleMm = 0.33;
 
 struct BarcodeStyle
 {
@@ -60,13 +67,24 @@ struct BarcodeStyle
     int rotationDeg = 0;
     /// Code 39 and ITF-14: width of a wide element in narrow elements, kept within 2..3.
     double wideToNarrow = 2.0;
-    /// Scale of the module width kBaseModuleWidthMm.
-    double zoom = 1.0;
+    /// Width of the narrow module in mm before it is rounded to whole dots of the printer (at least
+    /// one). For EAN and UPC, kEanNominalModuleMm times the nominal size.
+    double moduleMm = kBaseModuleWidthMm;
+    /// The module is the largest whole number of printer dots at which the symbol with its quiet zones
+    /// fits the box (at least one); moduleMm is then not used.
+    bool fitToBox = false;
+    /// The human-readable text's height follows the module width (textFont gives only the family).
+    /// Either way the text is made smaller where it would not fit beside its neighbours.
+    bool textFromSymbol = false;
     /// The symbol takes barcodeNaturalSizeMm() from the object's top-left corner instead of its fixed
     /// box: paintPage() sizes it so for the data of each record.
     bool autoSize = false;
 
     static QFont defaultTextFont();
+    /// What a new barcode of `symbology` starts with: a module that makes at least two dots at 203 dpi
+    /// and scans there and at 300 dpi (EAN and UPC at their nominal size), 2D symbols fitted to the
+    /// box, text sized from the symbol.
+    static BarcodeStyle defaultsFor(Symbology symbology);
 
     bool operator==(const BarcodeStyle& other) const;
     bool operator!=(const BarcodeStyle& other) const { return !(*this == other); }
@@ -111,9 +129,38 @@ struct BarcodeSymbol
 /// Never throws for bad data: the result's error says what is wrong.
 BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data);
 
-/// Width of one module in printer dots at dotDpi: zoom x kBaseModuleWidthMm rounded to whole dots,
-/// at least one.
+/// Width of one module in printer dots at dotDpi: moduleMm rounded to whole dots, at least one.
 int moduleWidthDots(const BarcodeStyle& style, qreal dotDpi);
+
+/// The quiet zone a symbology needs clear of ink beside its bars, in modules (1D: left and right
+/// only).
+QMarginsF quietZoneModules(Symbology symbology);
+
+/// Where a symbol lands in a box: every length in the painter's device units, before rotation (at 90
+/// and 270 degrees `turn` maps them into the box).
+struct BarcodeLayout
+{
+    int moduleDots = 0; ///< 0: nothing is drawn
+    qreal dot = 1;      ///< device units per printer dot
+    QTransform turn;
+    QRectF box;   ///< the box, turned back
+    QRectF bars;  ///< every dark module: bars, guard bars, bearer box
+    QRectF quiet; ///< the bars with their quiet zones
+    QVector<QRectF> rects;
+    QFont font;
+    struct Text
+    {
+        QPointF baseline;
+        QRectF ink; ///< the digits' ink
+        QString text;
+    };
+    QVector<Text> texts;
+};
+
+/// Lays out symbol in box as paintBarcode() paints it (see there). `box` is in device units of
+/// deviceDpi; dotDpi 0 means deviceDpi.
+BarcodeLayout layoutBarcode(const QRectF& box, const BarcodeSymbol& symbol, const BarcodeStyle& style,
+                            qreal deviceDpi, qreal dotDpi = 0);
 
 /// Size the symbol takes, text line included, rotation applied, when its bars are rounded to the dots
 /// of a printer of dotDpi. An invalid symbol has size 0 x 0.
@@ -123,10 +170,12 @@ QSizeF barcodeNaturalSizeMm(const BarcodeSymbol& symbol, const BarcodeStyle& sty
 /// deviceDpi. Bars are rounded to whole dots of a printer of dotDpi and their edges fall on that
 /// printer's dot grid (counted from the coordinates' origin): the printer passes its dpi twice, the
 /// preview passes the screen's dpi and the printer's dpi, so it shows what will be printed.
-/// dotDpi 0 means deviceDpi. The symbol is centred horizontally, top-aligned, and clipped to box; a
-/// 1D symbol's bars fill the box height less the text line. Rotation turns the whole symbol inside
-/// box; at 90 and 270 the box's width carries the bar height. An invalid symbol paints nothing. The
-/// painter's state is restored on return.
+/// dotDpi 0 means deviceDpi. The module is the style's (moduleWidthDots) or, fitted to the box, the
+/// largest that fits. The symbol is centred horizontally, top-aligned (a fitted one centred), and
+/// clipped to box; a 1D symbol's bars fill the box height less the text line. The text is made smaller
+/// where a piece would run into its neighbour (EAN and UPC digits stay between their guard bars). Rotation
+/// turns the whole symbol inside box; at 90 and 270 the box's width carries the bar height. An invalid symbol
+/// paints nothing. The painter's state is restored on return.
 void paintBarcode(QPainter& painter, const QRectF& box, const BarcodeSymbol& symbol,
                   const BarcodeStyle& style, qreal deviceDpi, qreal dotDpi = 0);
 

@@ -1,6 +1,8 @@
 // Painting prepared pages.
 #include "report/Painter.h"
 
+#include "report/Units.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -13,9 +15,6 @@
 namespace lbl::report {
 
 namespace {
-
-constexpr qreal kMmPerInch = 25.4;
-constexpr qreal kPointsPerInch = 72;
 
 struct Scale
 {
@@ -42,9 +41,9 @@ QPen penMm(const QColor& color, qreal widthMm, const Scale& s)
 QFont fontFor(const FontStyle& style, const Scale& s, const QPaintDevice* device)
 {
     QFont font(style.family);
-    const qreal pixels = style.sizePt / kPointsPerInch * kMmPerInch * s.y;
+    const qreal pixels = pointsToMm(style.sizePt) * s.y;
     const int logicalDpi = device != nullptr ? device->logicalDpiY() : 96;
-    font.setPointSizeF(std::max(pixels * kPointsPerInch / logicalDpi, 0.1));
+    font.setPointSizeF(std::max(pixels * pointsPerInch / logicalDpi, 0.1));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
@@ -113,12 +112,35 @@ void paintText(QPainter& painter, const TextObject& text, const QRectF& box, con
         }
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
-        painter.setFont(fontFor(text.font, s, painter.device()));
+        // Turned about the box's centre; at 90 and 270 degrees the text lays out in the box turned.
+        const int turn = ((text.rotationDeg % 360) + 360) % 360;
+        QRectF area = box;
+        if (turn == 90 || turn == 180 || turn == 270) {
+            painter.translate(box.center());
+            painter.rotate(turn);
+            const QSizeF size = turn == 180 ? box.size() : box.size().transposed();
+            area = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+        }
+        QFont font = fontFor(text.font, s, painter.device());
+        if (text.shrinkToFit) {
+            // Each try scales by how far the text overshoots; a few settle the wrapping too.
+            for (int tries = 0; tries < 6; ++tries) {
+                const QRectF needed =
+                    QFontMetricsF(font, painter.device()).boundingRect(area, flags, text.text);
+                const qreal scale = std::min(area.width() / std::max(needed.width(), 1e-6),
+                                             area.height() / std::max(needed.height(), 1e-6));
+                if (scale >= 1 || font.pointSizeF() <= 0.2) {
+                    break;
+                }
+                font.setPointSizeF(std::max(0.2, font.pointSizeF() * std::min(scale, 0.98)));
+            }
+        }
+        painter.setFont(font);
         painter.setPen(text.font.color);
-        painter.drawText(box, flags,
+        painter.drawText(area, flags,
                          text.wordWrap
                              ? text.text
-                             : visiblePart(text, box, QFontMetricsF(painter.font(), painter.device())));
+                             : visiblePart(text, area, QFontMetricsF(painter.font(), painter.device())));
         painter.restore();
     }
     const Frame& f = text.frame;
@@ -168,7 +190,7 @@ QRectF naturalBox(const BarcodeSymbol& symbol, const BarcodeStyle& style, const 
         return box;
     }
     const qreal dot = deviceDpi / dots;
-    const auto wholeDots = [&](qreal mm) { return std::ceil(mm / kMmPerInch * dots - 1e-6) * dot; };
+    const auto wholeDots = [&](qreal mm) { return std::ceil(mmToDots(mm, 1) * dots - 1e-6) * dot; };
     const QPointF topLeft(std::round(box.left() / dot) * dot, std::round(box.top() / dot) * dot);
     return {topLeft, QSizeF(wholeDots(sizeMm.width()), wholeDots(sizeMm.height()))};
 }

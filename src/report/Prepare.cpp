@@ -122,27 +122,20 @@ private:
         m_headers.clear();
         m_footers.clear();
         QVector<const Band*> masters;
-        m_headerMm = 0;
-        m_footerMm = 0;
         for (const Band& band : page.bands) {
             switch (band.type) {
             case BandType::PageHeader:
                 m_headers.append(&band);
-                m_headerMm += band.heightMm;
                 break;
             case BandType::PageFooter:
                 m_footers.append(&band);
-                m_footerMm += band.heightMm;
                 break;
             case BandType::MasterData:
                 masters.append(&band);
                 break;
             }
         }
-        m_columns = std::max(1, page.columns.count);
-        const qreal usable = page.widthMm - page.margins.leftMm - page.margins.rightMm;
-        m_columnWidthMm = (usable - page.columns.gapMm * (m_columns - 1)) / m_columns;
-        m_bodyTopMm = page.margins.topMm + m_headerMm;
+        m_frame = PageFrame(page);
         m_open = false;
 
         if (masters.isEmpty()) {
@@ -191,35 +184,30 @@ private:
         }
     }
 
-    qreal pageBottomMm() const { return m_page->heightMm - m_page->margins.bottomMm - m_footerMm; }
-
-    qreal columnLeftMm(int column) const
-    {
-        return m_page->margins.leftMm + column * (m_columnWidthMm + m_page->columns.gapMm);
-    }
+    qreal pageBottomMm() const { return m_frame.footerTopMm(m_page->heightMm); }
 
     void placeRecord(const Band& band)
     {
         if (!m_open) {
             openPage();
         } else if (m_page->growsWithContent) {
-            if (m_column + 1 >= m_columns) {
+            if (m_column + 1 >= m_frame.columns) {
                 nextPage();
             } else {
                 ++m_column;
             }
         } else if (m_columnUsed && m_yMm + band.heightMm > pageBottomMm() + kEpsilonMm) {
-            if (m_column + 1 >= m_columns) {
+            if (m_column + 1 >= m_frame.columns) {
                 nextPage();
             } else {
                 ++m_column;
-                m_yMm = m_bodyTopMm;
+                m_yMm = m_frame.bodyTopMm;
             }
         }
         if (m_stopped) {
             return;
         }
-        addBand(band, columnLeftMm(m_column), m_yMm);
+        addBand(band, m_frame.columnLeftMm(m_column), m_yMm);
         m_columnUsed = true;
         if (m_page->growsWithContent) {
             m_rowMm = std::max(m_rowMm, band.heightMm);
@@ -241,7 +229,7 @@ private:
         m_open = true;
         m_column = 0;
         m_columnUsed = false;
-        m_yMm = m_bodyTopMm;
+        m_yMm = m_frame.bodyTopMm;
         m_rowMm = 0;
         m_context.page = m_pageCount + 1;
         m_build = m_sink != nullptr && m_range.contains(m_context.page);
@@ -257,9 +245,10 @@ private:
     {
         qreal heightMm = m_page->heightMm;
         if (m_page->growsWithContent) {
-            heightMm = std::max(heightMm, m_bodyTopMm + m_rowMm + m_footerMm + m_page->margins.bottomMm);
+            heightMm = std::max(heightMm, m_page->heightMm - m_frame.footerTopMm(m_page->heightMm)
+                                              + m_frame.bodyTopMm + m_rowMm);
         }
-        qreal y = heightMm - m_page->margins.bottomMm - m_footerMm;
+        qreal y = m_frame.footerTopMm(heightMm);
         for (const Band* band : m_footers) {
             addBand(*band, m_page->margins.leftMm, y);
             y += band->heightMm;
@@ -374,11 +363,7 @@ private:
     const Page* m_page = nullptr;
     QVector<const Band*> m_headers;
     QVector<const Band*> m_footers;
-    qreal m_headerMm = 0;
-    qreal m_footerMm = 0;
-    int m_columns = 1;
-    qreal m_columnWidthMm = 0;
-    qreal m_bodyTopMm = 0;
+    PageFrame m_frame{Page()};
 
     bool m_open = false;
     int m_column = 0;
@@ -394,6 +379,73 @@ private:
 };
 
 } // namespace
+
+PageFrame::PageFrame(const Page& page)
+    : m_leftMarginMm(page.margins.leftMm)
+    , m_gapMm(page.columns.gapMm)
+    , m_bottomMarginMm(page.margins.bottomMm)
+{
+    for (const Band& band : page.bands) {
+        if (band.type == BandType::PageHeader) {
+            headerMm += band.heightMm;
+        } else if (band.type == BandType::PageFooter) {
+            footerMm += band.heightMm;
+        }
+    }
+    columns = std::max(1, page.columns.count);
+    const qreal usable = page.widthMm - page.margins.leftMm - page.margins.rightMm;
+    columnWidthMm = (usable - page.columns.gapMm * (columns - 1)) / columns;
+    bodyTopMm = page.margins.topMm + headerMm;
+}
+
+qreal PageFrame::columnLeftMm(int column) const
+{
+    return m_leftMarginMm + column * (columnWidthMm + m_gapMm);
+}
+
+QRectF PageLayout::extentMm() const
+{
+    QRectF extent(QPointF(0, 0), pageMm);
+    for (const QRectF& band : bandsMm) {
+        extent = extent.united(band);
+    }
+    return extent;
+}
+
+PageLayout layoutPage(const Page& page)
+{
+    const PageFrame frame(page);
+    PageLayout layout;
+    layout.bandsMm.resize(page.bands.size());
+    const qreal left = frame.columnLeftMm(0);
+    const qreal width = std::max<qreal>(frame.columnWidthMm, 1);
+    qreal headerY = page.margins.topMm;
+    qreal bodyY = frame.bodyTopMm;
+    for (qsizetype i = 0; i < page.bands.size(); ++i) {
+        const Band& band = page.bands[i];
+        if (band.type == BandType::PageHeader) {
+            layout.bandsMm[i] = QRectF(left, headerY, width, band.heightMm);
+            headerY += band.heightMm;
+        } else if (band.type == BandType::MasterData) {
+            layout.bandsMm[i] = QRectF(left, bodyY, width, band.heightMm);
+            bodyY += band.heightMm;
+        }
+    }
+    qreal heightMm = page.heightMm;
+    if (page.growsWithContent) {
+        heightMm = std::max(heightMm, page.heightMm - frame.footerTopMm(page.heightMm) + bodyY);
+    }
+    layout.pageMm = QSizeF(page.widthMm, heightMm);
+    qreal footerY = std::max(frame.footerTopMm(heightMm), bodyY);
+    for (qsizetype i = 0; i < page.bands.size(); ++i) {
+        const Band& band = page.bands[i];
+        if (band.type == BandType::PageFooter) {
+            layout.bandsMm[i] = QRectF(left, footerY, width, band.heightMm);
+            footerY += band.heightMm;
+        }
+    }
+    return layout;
+}
 
 qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors)
 {

@@ -47,6 +47,44 @@ struct PrepareOptions
     PageRange pages;
 };
 
+/// How preparing frames a template page: the header and footer stacks, the label columns between the
+/// margins and the body where master-data bands go. Preparing and the designer both place bands by it.
+struct PageFrame
+{
+    qreal headerMm = 0; ///< page-header bands, stacked from the top margin
+    qreal footerMm = 0; ///< page-footer bands, stacked up from the bottom margin
+    int columns = 1;
+    qreal columnWidthMm = 0;
+    qreal bodyTopMm = 0;
+
+    explicit PageFrame(const Page& page);
+    qreal columnLeftMm(int column) const;
+    /// Where the footers start on a page `pageHeightMm` high.
+    qreal footerTopMm(qreal pageHeightMm) const { return pageHeightMm - m_bottomMarginMm - footerMm; }
+
+private:
+    qreal m_leftMarginMm = 0;
+    qreal m_gapMm = 0;
+    qreal m_bottomMarginMm = 0;
+};
+
+/// Each band of a template page once, where preparing prints it on a page holding one record of every
+/// master-data band: headers from the top margin, master-data bands below one another in the first
+/// label column, footers at the bottom of the page. Footers that master-data bands would reach into
+/// go below them instead, so no two bands overlap.
+struct PageLayout
+{
+    /// The page as prepared: a growing page has grown to hold its bands.
+    QSizeF pageMm;
+    /// One per band, in the page's order, in mm from the page's top-left corner; a label column wide.
+    QVector<QRectF> bandsMm;
+
+    /// The page and every band.
+    QRectF extentMm() const;
+};
+
+PageLayout layoutPage(const Page& page);
+
 /// Receives each prepared page in the range, numbered from 0 among them, with the number of pages in
 /// the range; returns false to stop preparing.
 using PageSink = std::function<bool(const PreparedPage& page, qsizetype index, qsizetype total)>;

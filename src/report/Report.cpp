@@ -207,8 +207,8 @@ bool operator==(const Frame& a, const Frame& b)
 
 bool operator==(const TextObject& a, const TextObject& b)
 {
-    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.frame)
-           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.frame);
+    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.shrinkToFit, a.rotationDeg, a.frame)
+           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.shrinkToFit, b.rotationDeg, b.frame);
 }
 
 bool operator==(const BarcodeObject& a, const BarcodeObject& b)
@@ -366,7 +366,7 @@ Report sampleReport()
     barcode.style.textFont.setPixelSize(12);
     barcode.style.rotationDeg = 0;
     barcode.style.wideToNarrow = 2;
-    barcode.style.zoom = 1.669790126582278;
+    barcode.style.moduleMm = 1.669790126582278 * kBaseModuleWidthMm;
     barcode.style.autoSize = false;
     band.objects.append({QStringLiteral("BarCode1"), QRectF(6, 17, 34.9, 17), barcode});
 

@@ -118,6 +118,11 @@ struct TextObject
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
+    /// The font is made smaller, keeping the alignment, until the text fits the box.
+    bool shrinkToFit = false;
+    /// 0, 90, 180 or 270, clockwise, about the box's centre; at 90 and 270 the text runs along the
+    /// box's height. The frame stays on the box's edges.
+    int rotationDeg = 0;
     Frame frame;
 };
 

@@ -436,6 +436,8 @@ private:
             attribute(QStringLiteral("h-align"), enumName(kHAlignNames, text->hAlign));
             attribute(QStringLiteral("v-align"), enumName(kVAlignNames, text->vAlign));
             attribute(QStringLiteral("word-wrap"), boolText(text->wordWrap));
+            attribute(QStringLiteral("shrink-to-fit"), boolText(text->shrinkToFit));
+            attribute(QStringLiteral("rotation"), QString::number(text->rotationDeg));
             m_xml.writeEmptyElement(QStringLiteral("frame"));
             attribute(QStringLiteral("left"), boolText(text->frame.left));
             attribute(QStringLiteral("top"), boolText(text->frame.top));
@@ -461,7 +463,9 @@ private:
             attribute(QStringLiteral("italic"), boolText(style.textFont.italic()));
             attribute(QStringLiteral("rotation"), QString::number(style.rotationDeg));
             attribute(QStringLiteral("wide-to-narrow"), number(style.wideToNarrow));
-            attribute(QStringLiteral("zoom"), number(style.zoom));
+            attribute(QStringLiteral("module"), number(style.moduleMm));
+            attribute(QStringLiteral("fit-to-box"), boolText(style.fitToBox));
+            attribute(QStringLiteral("text-from-symbol"), boolText(style.textFromSymbol));
             attribute(QStringLiteral("auto-size"), boolText(style.autoSize));
             attribute(QStringLiteral("sample-text"), barcode->sampleText);
             textElement(QStringLiteral("data"), barcode->data);
@@ -822,6 +826,14 @@ private:
         text.hAlign = enumAttr(QStringLiteral("h-align"), kHAlignNames, text.hAlign);
         text.vAlign = enumAttr(QStringLiteral("v-align"), kVAlignNames, text.vAlign);
         text.wordWrap = boolAttr(QStringLiteral("word-wrap"), text.wordWrap);
+        text.shrinkToFit = boolAttr(QStringLiteral("shrink-to-fit"), text.shrinkToFit);
+        const int rotation = integerAttr(QStringLiteral("rotation"), 0, 0, 270);
+        if (rotation % 90 != 0) {
+            badValue(QStringLiteral("rotation"), attr(QStringLiteral("rotation")),
+                     QStringLiteral("not 0, 90, 180 or 270"));
+        } else {
+            text.rotationDeg = rotation;
+        }
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("frame")) {
                 Frame& f = text.frame;
@@ -872,7 +884,14 @@ private:
             style.rotationDeg = rotation;
         }
         style.wideToNarrow = realAttr(QStringLiteral("wide-to-narrow"), style.wideToNarrow, 1, 10);
-        style.zoom = realAttr(QStringLiteral("zoom"), style.zoom, 0.01, 100);
+        // Older files give the module as a zoom of kBaseModuleWidthMm.
+        if (m_xml.attributes().hasAttribute(QLatin1String("module"))) {
+            style.moduleMm = realAttr(QStringLiteral("module"), style.moduleMm, 0.01, 100);
+        } else {
+            style.moduleMm = realAttr(QStringLiteral("zoom"), 1, 0.01, 100) * kBaseModuleWidthMm;
+        }
+        style.fitToBox = boolAttr(QStringLiteral("fit-to-box"), style.fitToBox);
+        style.textFromSymbol = boolAttr(QStringLiteral("text-from-symbol"), style.textFromSymbol);
         style.autoSize = boolAttr(QStringLiteral("auto-size"), style.autoSize);
         barcode.sampleText = attr(QStringLiteral("sample-text"));
         while (m_xml.readNextStartElement()) {

@@ -63,6 +63,7 @@ private slots:
     void layout_data();
     void layout();
     void windowAndLists();
+    void listItemUnderMouseReadable();
     void startupSelection_data();
     void startupSelection();
     void pickWritesAtOnce();
@@ -205,6 +206,34 @@ void TstWindow::layout()
         QCOMPARE(combo->currentText(), caption);
         QVERIFY(!combo->isEditable());
     }
+}
+
+// The open list of a drop-down draws the item under the mouse with text that stands out from it.
+void TstWindow::listItemUnderMouseReadable()
+{
+    const auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QComboBox* combo = window->cbb_PVD;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QRect item = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseMove(view->viewport(), item.center());
+    QTRY_COMPARE(view->currentIndex().row(), 1);
+    const QImage shown = view->viewport()->grab(item).toImage();
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    }
+    QVERIFY2(lightest - darkest > 120,
+             qPrintable(QStringLiteral("grey %1 to %2").arg(darkest).arg(lightest)));
+    combo->hidePopup();
 }
 
 void TstWindow::windowAndLists()

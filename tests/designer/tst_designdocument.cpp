@@ -57,8 +57,8 @@ private slots:
     void blankPageTakesPaper_data();
     void blankPageTakesPaper();
     void pasteIntoOtherBand();
-    void removeBandClosesGap_data();
-    void removeBandClosesGap();
+    void bandTopsFollowLayout_data();
+    void bandTopsFollowLayout();
 };
 
 void TstDesignDocument::undoRedo_data()
@@ -291,18 +291,29 @@ void TstDesignDocument::pasteIntoOtherBand()
     }
 }
 
-void TstDesignDocument::removeBandClosesGap_data()
+void TstDesignDocument::bandTopsFollowLayout_data()
 {
-    QTest::addColumn<qsizetype>("removed");
+    QTest::addColumn<Edit>("edit");
     QTest::addColumn<QVector<qreal>>("tops");
-    // Bands at 10 (30 mm), 40 (10 mm) and 50 (5 mm).
-    QTest::newRow("first band") << qsizetype(0) << QVector<qreal>{10, 20};
-    QTest::newRow("middle band") << qsizetype(1) << QVector<qreal>{10, 40};
+    // Master 30 mm, header 10 mm, footer 5 mm on A4 with 10 mm margins; the stored tops (10, 40, 50)
+    // are not where they print.
+    QTest::newRow("none: tops from the start") << Edit([](DesignDocument&) {}) << QVector<qreal>{20, 10, 282};
+    QTest::newRow("removing the header lifts the master band")
+        << Edit([](DesignDocument& d) { d.removeBand(1); }) << QVector<qreal>{10, 282};
+    QTest::newRow("removing the master band keeps the footer down")
+        << Edit([](DesignDocument& d) { d.removeBand(0); }) << QVector<qreal>{10, 282};
+    QTest::newRow("a taller header pushes the master band")
+        << Edit([](DesignDocument& d) { d.setBandHeight(1, 25); }) << QVector<qreal>{35, 10, 282};
+    QTest::newRow("a header moved last still prints first")
+        << Edit([](DesignDocument& d) { d.moveBand(1, 2); }) << QVector<qreal>{20, 282, 10};
+    QTest::newRow("a second master band goes below the first")
+        << Edit([](DesignDocument& d) { d.addBand(report::BandType::MasterData); })
+        << QVector<qreal>{20, 10, 282, 50};
 }
 
-void TstDesignDocument::removeBandClosesGap()
+void TstDesignDocument::bandTopsFollowLayout()
 {
-    QFETCH(qsizetype, removed);
+    QFETCH(Edit, edit);
     QFETCH(QVector<qreal>, tops);
     report::Report live = fixture();
     report::Page& page = live.pages[0];
@@ -314,14 +325,14 @@ void TstDesignDocument::removeBandClosesGap()
     footer.heightMm = 5;
     page.bands.append(footer);
     DesignDocument doc(live);
+    QVERIFY(!doc.isModified());
 
-    doc.removeBand(removed);
+    edit(doc);
     QVector<qreal> after;
     for (const report::Band& band : live.pages[0].bands) {
         after.append(band.topMm);
     }
     QCOMPARE(after, tops);
-    QCOMPARE(doc.undoCount(), qsizetype(1));
 }
 
 QTEST_MAIN(TstDesignDocument)

@@ -74,7 +74,7 @@ lbl::report::Report labelReport()
     BarcodeObject barcode;
     barcode.data = QStringLiteral("[rptDBDataset1.\"NUMBER\"]");
     barcode.style.symbology = Symbology::Code128;
-    barcode.style.zoom = 2;
+    barcode.style.moduleMm = 2 * lbl::report::kBaseModuleWidthMm;
     barcode.style.autoSize = false;
     band.objects.append({QStringLiteral("Bars"), QRectF(3, 9, 54, 19), barcode});
     page.bands.append(band);

@@ -38,7 +38,7 @@ BarcodeStyle styleFor(Symbology symbology, double zoom = kSampleZoom, int rotati
 {
     BarcodeStyle style;
     style.symbology = symbology;
-    style.zoom = zoom;
+    style.moduleMm = zoom * lbl::report::kBaseModuleWidthMm;
     style.rotationDeg = rotationDeg;
     style.showText = showText;
     return style;

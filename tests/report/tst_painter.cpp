@@ -61,6 +61,8 @@ class TstPainter : public QObject
 private slots:
     void textInsideItsBox_data();
     void textInsideItsBox();
+    void shrinkAndTurn_data();
+    void shrinkAndTurn();
     void nothingOutsideTarget_data();
     void nothingOutsideTarget();
     void unwrappedTextShowsItsEnds_data();
@@ -143,6 +145,87 @@ void TstPainter::textInsideItsBox()
     if (inkSide == QLatin1String("centre")) {
         QVERIFY(qAbs(c.x() - box.center().x()) < box.width() / 8);
         QVERIFY(qAbs(c.y() - box.center().y()) < box.height() / 4);
+    }
+}
+
+void TstPainter::shrinkAndTurn_data()
+{
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<QRectF>("boxMm");
+    QTest::addColumn<int>("stems"); ///< vertical strokes across the line of text: 2 a letter H
+    QTest::addColumn<QString>("inkSide");
+    QTest::newRow("shrunk, right-aligned: every letter, at the right")
+        << int(HAlign::Right) << 0 << true << QRectF(10, 10, 30, 8) << 20 << "right";
+    QTest::newRow("shrunk, centred") << int(HAlign::Center) << 0 << true << QRectF(10, 10, 30, 8) << 20
+                                     << "centre";
+    QTest::newRow("not shrunk: cut") << int(HAlign::Left) << 0 << false << QRectF(10, 10, 20, 8) << 0
+                                     << "left";
+    QTest::newRow("turned 90 and shrunk along the height")
+        << int(HAlign::Left) << 90 << true << QRectF(20, 5, 8, 30) << 20 << "tall";
+    QTest::newRow("turned 270, right-aligned: ends at the box's top")
+        << int(HAlign::Right) << 270 << true << QRectF(20, 5, 8, 30) << 20 << "tall top";
+}
+
+void TstPainter::shrinkAndTurn()
+{
+    QFETCH(int, hAlign);
+    QFETCH(int, rotation);
+    QFETCH(bool, shrink);
+    QFETCH(QRectF, boxMm);
+    QFETCH(int, stems);
+    QFETCH(QString, inkSide);
+
+    PreparedItem item = textItem(boxMm, QStringLiteral("HHHHHHHHHH"), HAlign(hAlign), VAlign::Center, false);
+    auto& text = std::get<TextObject>(item.content);
+    text.shrinkToFit = shrink;
+    text.rotationDeg = rotation;
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(painter, onePage(item), QRectF(0, 0, 500, 400), 254);
+    }
+    const QRectF box(boxMm.x() * 10, boxMm.y() * 10, boxMm.width() * 10, boxMm.height() * 10);
+    const QRect ink = inkBounds(image, image.rect());
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(box.toAlignedRect().contains(ink));
+    const bool turned = rotation % 180 != 0;
+    // Strokes counted across the letters a quarter of the way into them, above the H's crossbar.
+    int counted = 0;
+    bool inStem = false;
+    const int along = turned ? ink.height() : ink.width();
+    for (int i = 0; i < along; ++i) {
+        const QPoint at = turned ? QPoint(ink.left() + ink.width() / 4, ink.top() + i)
+                                 : QPoint(ink.left() + i, ink.top() + ink.height() / 4);
+        const bool dark = qGray(image.pixel(at)) < 128;
+        counted += dark && !inStem ? 1 : 0;
+        inStem = dark;
+    }
+    if (stems > 0) {
+        QCOMPARE(counted, stems);
+    } else {
+        // Cut at the box: letters are lost.
+        QVERIFY2(counted < 20, qPrintable(QString::number(counted)));
+    }
+    const QPointF c = QRectF(ink).center();
+    if (inkSide.contains(QLatin1String("right"))) {
+        QVERIFY2(box.right() - ink.right() < ink.left() - box.left() && box.right() - ink.right() <= 6,
+                 qPrintable(QStringLiteral("ink %1..%2 in %3..%4")
+                                .arg(ink.left())
+                                .arg(ink.right())
+                                .arg(box.left())
+                                .arg(box.right())));
+    }
+    if (inkSide == QLatin1String("centre")) {
+        QVERIFY(qAbs(c.x() - box.center().x()) < 3);
+    }
+    if (inkSide.contains(QLatin1String("tall"))) {
+        QVERIFY(ink.height() > 2 * ink.width());
+    }
+    if (inkSide.contains(QLatin1String("top"))) {
+        QVERIFY(ink.top() <= box.top() + 3);
     }
 }
 
@@ -313,7 +396,7 @@ void TstPainter::autoSizedBarcode()
     BarcodeObject barcode;
     barcode.data = data;
     barcode.style.symbology = symbology;
-    barcode.style.zoom = 1.5;
+    barcode.style.moduleMm = 1.5 * kBaseModuleWidthMm;
     barcode.style.rotationDeg = rotationDeg;
     barcode.style.showText = showText;
     barcode.style.autoSize = true;

@@ -74,6 +74,8 @@ Report everything()
     caption.hAlign = HAlign::Right;
     caption.vAlign = VAlign::Bottom;
     caption.wordWrap = false;
+    caption.shrinkToFit = true;
+    caption.rotationDeg = 270;
     caption.frame = {true, false, true, false, 0.35, QColor(200, 0, 0, 128)};
     header.objects.append({QStringLiteral("Caption"), QRectF(0.1, 0.2, 30.3, 5.4), caption});
 
@@ -93,7 +95,9 @@ Report everything()
     code.style.textFont.setBold(true);
     code.style.rotationDeg = 90;
     code.style.wideToNarrow = 2.5;
-    code.style.zoom = 1.669790126582278;
+    code.style.moduleMm = 0.254;
+    code.style.fitToBox = true;
+    code.style.textFromSymbol = true;
     code.style.autoSize = true;
     master.objects.append({QStringLiteral("Code"), QRectF(6, 17, 34.9, 17), code});
     LineObject line;
@@ -137,6 +141,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void emptyPathClears();
+    void barcodeModule_data();
+    void barcodeModule();
     void damaged_data();
     void damaged();
     void cannotOpen_data();
@@ -209,6 +215,46 @@ void TstTemplateFile::emptyPathClears()
     QCOMPARE(report.printOptions.copies, 1);
     QVERIFY(report.printOptions.printDialog);
     QVERIFY(errors.isEmpty());
+}
+
+void TstTemplateFile::barcodeModule_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<double>("moduleMm");
+    QTest::addColumn<bool>("fitToBox");
+    QTest::addColumn<bool>("textFromSymbol");
+    const double zoomOne = lbl::report::kBaseModuleWidthMm;
+    QTest::newRow("older file: zoom") << QByteArray("zoom=\"1.5\"") << 1.5 * zoomOne << false << false;
+    QTest::newRow("older file without zoom") << QByteArray() << zoomOne << false << false;
+    QTest::newRow("module wins over zoom")
+        << QByteArray("module=\"0.33\" zoom=\"3\"") << 0.33 << false << false;
+    QTest::newRow("fitted, text from the symbol")
+        << QByteArray("module=\"0.5\" fit-to-box=\"true\" text-from-symbol=\"true\"") << 0.5 << true << true;
+}
+
+void TstTemplateFile::barcodeModule()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(double, moduleMm);
+    QFETCH(bool, fitToBox);
+    QFETCH(bool, textFromSymbol);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.lbt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<label-template version=\"1\"><page paper=\"custom\" width=\"50\" height=\"40\">"
+               "<band type=\"master-data\" height=\"38\"><barcode symbology=\"ean13\" "
+               + attributes + "><data>690123456789</data></barcode></band></page></label-template>");
+    file.close();
+
+    Report report;
+    ErrorList errors;
+    report.loadFromFile(path, errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.lines().join('\n')));
+    const auto& style = std::get<BarcodeObject>(report.pages[0].bands[0].objects[0].content).style;
+    QCOMPARE(style.moduleMm, moduleMm);
+    QCOMPARE(style.fitToBox, fitToBox);
+    QCOMPARE(style.textFromSymbol, textFromSymbol);
 }
 
 void TstTemplateFile::damaged_data()

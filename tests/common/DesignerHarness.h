@@ -1,0 +1,106 @@
+// The designer under test: scripted file dialogs, a small data set, and mouse and drop gestures on the
+// canvas.
+#pragma once
+
+#include "data/RecordSet.h"
+#include "designer/DesignCanvas.h"
+#include "designer/FileDialogs.h"
+#include "report/DataLink.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace lbl::test {
+
+class ScriptedDialogs : public designer::FileDialogs
+{
+public:
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++opens;
+        return openAnswer;
+    }
+    QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&) override
+    {
+        ++saves;
+        lastSuggested = suggested;
+        return saveAnswer;
+    }
+
+    QString openAnswer;
+    QString saveAnswer;
+    QString lastSuggested;
+    int opens = 0;
+    int saves = 0;
+};
+
+/// The first `records` (at most two) records of a label's data set, reached under "rptDBDataset1".
+struct Data
+{
+    data::RecordSet set{"cdsMain"};
+    data::DataSource source{&set};
+    report::DataLink link{report::defaultDataSetAlias, &source};
+
+    explicit Data(bool created = true, int records = 2)
+    {
+        set.addFieldDef({"SPMC00"});
+        set.addFieldDef({"TXM000"});
+        if (!created) {
+            return;
+        }
+        set.createDataSet();
+        const QStringList rows[] = {{"苹果 Apple", "6901234567892"}, {"Pear", "6909876543210"}};
+        for (const QStringList& row : rows) {
+            if (set.recordCount() >= records) {
+                break;
+            }
+            set.append();
+            set.setField(0, row[0]);
+            set.setField(1, row[1]);
+        }
+        set.first();
+    }
+    report::DataLinks links() { return report::DataLinks{&link}; }
+};
+
+/// Points the user's configuration into `home`, so the designer's preferences never touch the real
+/// user's; call from initTestCase.
+inline void isolatePreferences(const QTemporaryDir& home)
+{
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+/// Presses at `fromMm` (page mm), moves in two steps and releases at `toMm`.
+inline void drag(designer::DesignCanvas* canvas, QPointF fromMm, QPointF toMm,
+                 Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mousePress(canvas, Qt::LeftButton, modifiers, canvas->toWidget(fromMm).toPoint());
+    QTest::mouseMove(canvas, canvas->toWidget((fromMm + toMm) / 2).toPoint());
+    QTest::mouseMove(canvas, canvas->toWidget(toMm).toPoint());
+    QTest::mouseRelease(canvas, Qt::LeftButton, modifiers, canvas->toWidget(toMm).toPoint());
+}
+
+/// Drops `field` at `pageMm` as the data panel's drag would, offering Copy and Move; the drop event.
+inline Qt::DropAction dropOn(designer::DesignCanvas* canvas, const QString& field, QPointF pageMm,
+                             Qt::KeyboardModifiers modifiers = {})
+{
+    QMimeData mime;
+    mime.setData(designer::kFieldMimeType, field.toUtf8());
+    const QPointF at = canvas->toWidget(pageMm);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at.toPoint(), offered, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(canvas, &enter);
+    if (!enter.isAccepted()) {
+        return Qt::IgnoreAction;
+    }
+    QDropEvent drop(at, offered, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(canvas, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+} // namespace lbl::test
