@@ -2,6 +2,7 @@
 #include "designer/DesignDocument.h"
 
 #include "report/Prepare.h"
+#include "report/TemplateFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -427,9 +428,24 @@ report::ReportObject DesignDocument::defaultObject(const report::ObjectContent& 
     return o;
 }
 
+bool DesignDocument::roomForObjects(qsizetype more) const
+{
+    // A file holds no more; objects past it would be lost on the next opening.
+    qsizetype count = 0;
+    for (const report::Page& p : m_report.pages) {
+        for (const report::Band& b : p.bands) {
+            count += b.objects.size();
+        }
+    }
+    return count + more <= report::maxTemplateObjects;
+}
+
 ObjectRef DesignDocument::addObject(qsizetype band, report::ReportObject newObject)
 {
     if (m_report.pages.isEmpty() || band < 0 || band >= page().bands.size()) {
+        return {};
+    }
+    if (!roomForObjects(1)) {
         return {};
     }
     if (newObject.name.isEmpty()) {
@@ -510,7 +526,8 @@ void DesignDocument::paste(qsizetype band)
     if (band < 0) {
         band = currentBand();
     }
-    if (m_clipboard.isEmpty() || m_report.pages.isEmpty() || band < 0 || band >= page().bands.size()) {
+    if (m_clipboard.isEmpty() || m_report.pages.isEmpty() || band < 0 || band >= page().bands.size()
+        || !roomForObjects(m_clipboard.size())) {
         return;
     }
     const QRectF bandRect = bandRectMm(band);

@@ -112,6 +112,9 @@ public:
 
     // Edits. Each is one undo step; one that changes nothing leaves no step.
     ObjectRef addObject(qsizetype band, report::ReportObject object);
+    /// False when `more` objects would take the template past what a template file holds; adding
+    /// and pasting then do nothing.
+    bool roomForObjects(qsizetype more) const;
     /// A new object of the default kind and size for its content, at `posMm` within `band`.
     static report::ReportObject defaultObject(const report::ObjectContent& content, QPointF posMm,
                                               QSizeF sizeMm = {});

@@ -26,7 +26,6 @@ constexpr int kMaxCopies = 9999;
 // gigabytes to load, prepare and paint.
 constexpr qsizetype kMaxPages = 1000;
 constexpr qsizetype kMaxBands = 1000;
-constexpr qsizetype kMaxObjects = 1000;
 // Elements here have fewer than twenty; the XML reader compares each attribute with every earlier one
 // of its element, so the cap keeps reading linear in the file's size.
 constexpr qsizetype kMaxAttributes = 100;
@@ -758,10 +757,10 @@ private:
         band.topMm = lengthAttr(QStringLiteral("top"), band.topMm);
         band.heightMm = sizeAttr(QStringLiteral("height"), band.heightMm);
         while (m_xml.readNextStartElement()) {
-            if (++m_objectCount > kMaxObjects) {
+            if (++m_objectCount > maxTemplateObjects) {
                 m_xml.raiseError(QStringLiteral("the template holds more than %1 objects, more than a label "
                                                 "can hold; the rest is not read")
-                                     .arg(kMaxObjects));
+                                     .arg(maxTemplateObjects));
                 return;
             }
             ReportObject object;

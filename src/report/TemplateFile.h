@@ -12,6 +12,9 @@ namespace lbl::report {
 /// as this program understands them, with a listed warning.
 inline constexpr int kTemplateFormatVersion = 1;
 
+/// The most objects a template file holds; reading stops there, so the designer adds none beyond it.
+inline constexpr qsizetype maxTemplateObjects = 1000;
+
 /// The whole template as UTF-8 XML. The file name is not part of it. Carriage returns and tabs are
 /// written as character references where XML would otherwise turn them into other white space, so
 /// reading gives back exactly the same text. Throws TemplateError (with an empty file name), e.g.

@@ -599,7 +599,9 @@ bool CupsServer::addRawSocketQueue(const QString& name, quint16 port, const QStr
         return false;
     }
     // Without a cupsFilter line CUPS would take the queue for a PostScript printer; the one
-    // pass-through filter keeps it a queue that sends only the printer's own bytes.
+    // pass-through filter keeps it a queue that sends only the printer's own bytes. Nothing answers
+    // SNMP on 127.0.0.1: without cupsSNMPSupplies False the socket backend waits some 4 s for it
+    // before every job, as it would for a network printer without SNMP.
     const QByteArray ppd = "*PPD-Adobe: \"4.3\"\n"
                            "*FormatVersion: \"4.3\"\n"
                            "*FileVersion: \"1.0\"\n"
@@ -621,6 +623,7 @@ bool CupsServer::addRawSocketQueue(const QString& name, quint16 port, const QStr
                              "*FileSystem: False\n"
                              "*Throughput: \"1\"\n"
                              "*cupsVersion: 2.4\n"
+                             "*cupsSNMPSupplies: False\n"
                              "*cupsFilter2: \"application/vnd.cups-raw application/vnd.cups-raw 0 -\"\n"
                              "*OpenUI *PageSize/Media Size: PickOne\n"
                              "*OrderDependency: 10 AnySetup *PageSize\n"

@@ -1,5 +1,6 @@
 // Tests of the designer's editing model: every kind of edit undoes and redoes exactly.
 #include "designer/DesignDocument.h"
+#include "report/TemplateFile.h"
 
 #include <QtTest>
 
@@ -57,6 +58,7 @@ private slots:
     void blankPageTakesPaper_data();
     void blankPageTakesPaper();
     void pasteIntoOtherBand();
+    void noMoreObjectsThanAFileHolds();
     void bandTopsFollowLayout_data();
     void bandTopsFollowLayout();
 };
@@ -289,6 +291,29 @@ void TstDesignDocument::pasteIntoOtherBand()
     for (const auto& o : header) {
         QVERIFY(o.boxMm.bottom() <= 10 + 1e-9);
     }
+}
+
+// Objects past what a template file holds would be gone when the file is opened again.
+void TstDesignDocument::noMoreObjectsThanAFileHolds()
+{
+    report::Report live = fixture();
+    const qsizetype room = report::maxTemplateObjects - 3;
+    for (qsizetype i = 0; i < room - 1; ++i) {
+        live.pages[0].bands[0].objects.append(text(QStringLiteral("T%1").arg(i), {1, 1, 5, 5}));
+    }
+    DesignDocument doc(live);
+    doc.setSelection({{0, 0}, {0, 1}});
+    doc.copySelection();
+    doc.paste(1); // two more would be one too many
+    QCOMPARE(live.pages[0].bands[1].objects.size(), qsizetype(0));
+    QCOMPARE(doc.addObject(1, text(QString(), {1, 1, 5, 5})), (ObjectRef{1, 0}));
+    QCOMPARE(doc.addObject(1, text(QString(), {1, 1, 5, 5})), ObjectRef());
+    QCOMPARE(live.pages[0].bands[1].objects.size(), qsizetype(1));
+
+    report::ErrorList errors;
+    report::Report reread;
+    report::templateFromXml(report::templateToXml(live), reread, errors, QStringLiteral("full.lbt"));
+    QCOMPARE(errors.lines(), QStringList());
 }
 
 void TstDesignDocument::bandTopsFollowLayout_data()
