@@ -4,8 +4,10 @@
 
 #include "data/RecordSet.h"
 #include "designer/DesignCanvas.h"
+#include "designer/DesignDocument.h"
 #include "designer/FileDialogs.h"
 #include "report/DataLink.h"
+#include "report/Report.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -101,6 +103,35 @@ inline Qt::DropAction dropOn(designer::DesignCanvas* canvas, const QString& fiel
     QDropEvent drop(at, offered, &mime, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(canvas, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+/// A blank page whose band holds one text at (2, 2) 10 x 5 mm and one at (20, 2) 10 x 5 mm.
+inline report::Report twoTexts()
+{
+    report::Report r;
+    r.dataSets = QStringList{report::defaultDataSetAlias};
+    r.pages = {designer::blankPage()};
+    report::TextObject a;
+    a.text = "[rptDBDataset1.\"SPMC00\"]";
+    r.pages[0].bands[0].objects = {{"Memo1", {2, 2, 10, 5}, a},
+                                   {"Memo2", {20, 2, 10, 5}, report::TextObject{}}};
+    return r;
+}
+
+/// The text of the first band's object `index`.
+inline QString objectText(const report::Report& r, qsizetype index)
+{
+    return std::get<report::TextObject>(r.pages[0].bands[0].objects[index].content).text;
+}
+
+/// An auto-sized Code 128 barcode at (2, 10) in the band whose 40 x 15 mm box is not its symbol's size.
+inline report::ReportObject autoSizedBarcode()
+{
+    report::BarcodeObject barcode;
+    barcode.data = "6901234567892";
+    barcode.style.symbology = report::Symbology::Code128;
+    barcode.style.autoSize = true;
+    return {"Barcode1", {2, 10, 40, 15}, barcode};
 }
 
 } // namespace lbl::test

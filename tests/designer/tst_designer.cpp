@@ -31,40 +31,15 @@ using designer::Designer;
 using designer::ObjectRef;
 using designer::Tool;
 using Answer = boxes::MessageBoxes::Answer;
+using test::autoSizedBarcode;
 using test::Data;
 using test::drag;
 using test::dropOn;
+using test::objectText;
 using test::ScriptedDialogs;
+using test::twoTexts;
 
 namespace {
-
-/// A blank page whose band holds one text at (2, 2) 10 x 5 mm and one at (20, 2) 10 x 5 mm.
-report::Report twoTexts()
-{
-    report::Report r;
-    r.dataSets = QStringList{report::defaultDataSetAlias};
-    r.pages = {designer::blankPage()};
-    report::TextObject a;
-    a.text = "[rptDBDataset1.\"SPMC00\"]";
-    r.pages[0].bands[0].objects = {{"Memo1", {2, 2, 10, 5}, a},
-                                   {"Memo2", {20, 2, 10, 5}, report::TextObject{}}};
-    return r;
-}
-
-QString objectText(const report::Report& r, qsizetype index)
-{
-    return std::get<report::TextObject>(r.pages[0].bands[0].objects[index].content).text;
-}
-
-/// An auto-sized Code 128 barcode at (2, 10) in the band whose 40 x 15 mm box is not its symbol's size.
-report::ReportObject autoSizedBarcode()
-{
-    report::BarcodeObject barcode;
-    barcode.data = "6901234567892";
-    barcode.style.symbology = report::Symbology::Code128;
-    barcode.style.autoSize = true;
-    return {"Barcode1", {2, 10, 40, 15}, barcode};
-}
 
 QAction* actionFor(Designer& designer, const QKeySequence& key)
 {
