@@ -3,11 +3,11 @@
 #include "common/CupsServer.h"
 #include "common/PdfTools.h"
 #include "common/RecordingMessageBoxes.h"
+#include "common/ReportFixtures.h"
 #include "preview/PreviewPane.h"
 #include "preview/ProgressWindow.h"
 #include "preview/ReportEngine.h"
 #include "print/PrinterFacts.h"
-#include "report/ReportFixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The preview pane and the engine's preview: the 50 ms timer, re-entrance, navigation, zoom, errors.
 #include "common/RecordingMessageBoxes.h"
+#include "common/ReportFixtures.h"
 #include "preview/EnginePreferences.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
-#include "report/ReportFixtures.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // PDF export: one page per label at the template's exact size; a cancel leaves no file.
+#include "common/ReportFixtures.h"
 #include "print/PdfExport.h"
-#include "report/ReportFixtures.h"
 #include "report/Units.h"
 
 #include <QProcess>

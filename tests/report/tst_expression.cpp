@@ -1,6 +1,6 @@
 // Expression texts: fields, built-ins, escapes and the errors they list.
+#include "common/ReportFixtures.h"
 #include "report/Expression.h"
-#include "report/ReportFixtures.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Painting prepared pages into images: texts inside their boxes, nothing outside the target.
+#include "common/ReportFixtures.h"
 #include "report/Painter.h"
-#include "report/ReportFixtures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Page preparation: records into pages, page breaks, growing pages, label columns, header and footer.
+#include "common/ReportFixtures.h"
 #include "report/Prepare.h"
-#include "report/ReportFixtures.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Template files: exact round trips, damaged files read in part, files that cannot be opened.
+#include "common/ReportFixtures.h"
 #include "report/Prepare.h"
-#include "report/ReportFixtures.h"
 #include "report/TemplateFile.h"
 
 #include <QBuffer>
