@@ -774,4 +774,11 @@ void Designer::editPageSetup()
     }
 }
 
+void Designer::setPrinterDpi(int dpi)
+{
+    m_canvas->setPrinterDpi(dpi);
+    m_pages->setPrinterDpi(dpi);
+    m_properties->setPrinterDpi(dpi);
+}
+
 } // namespace lbl::designer

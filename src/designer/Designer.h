@@ -57,6 +57,9 @@ public:
 
     DesignDocument& document() { return *m_doc; }
     DesignCanvas* canvas() const { return m_canvas; }
+    /// The resolution of the printer the labels go to: barcodes are drawn, sized and checked on its
+    /// dots on the canvas, in the preview and in the property panel.
+    void setPrinterDpi(int dpi);
     /// The checks list (hidden until the user opens it).
     QListWidget* checksList() const { return m_checks; }
     DataPanel* dataPanel() const { return m_data; }

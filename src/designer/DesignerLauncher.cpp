@@ -35,7 +35,7 @@ void ModalDesignerLauncher::design(preview::ReportEngine& engine, QWidget* paren
     Designer designer(engine.report(), engine.links(), m_boxes, m_dialogs, chosenPrinterPaperMm(engine),
                       parent);
     const QString printer = print::findPrinter(engine.printerName()).value_or(engine.currentPrinter());
-    designer.canvas()->setPrinterDpi(printer.isEmpty() ? print::fallbackDpi : print::printerDpi(printer));
+    designer.setPrinterDpi(printer.isEmpty() ? print::fallbackDpi : print::printerDpi(printer));
     designer.setPagesHandler([&engine](const report::PreparedReport& pages) { engine.showPages(pages); });
     designer.setErrorsHandler([&engine](const report::ErrorList& errors) { engine.reportErrors(errors); });
     designer.exec();

@@ -13,7 +13,6 @@ namespace lbl::designer {
 namespace {
 
 constexpr qreal kGapPx = 16;
-constexpr qreal kPrinterDpi = 300;
 
 } // namespace
 
@@ -59,6 +58,12 @@ QSize PagesView::sizeHint() const
     return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
+void PagesView::setPrinterDpi(int dpi)
+{
+    m_printerDpi = dpi > 0 ? dpi : DesignDefaults::kPrinterDpi;
+    update();
+}
+
 void PagesView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -72,7 +77,7 @@ void PagesView::paintEvent(QPaintEvent*)
         p.fillRect(rects[i].translated(3, 3), QColor(0, 0, 0, 60));
         p.fillRect(rects[i], Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
-        report::paintPage(p, m_pages.pages[i], rects[i], s * report::mmPerInch, kPrinterDpi);
+        report::paintPage(p, m_pages.pages[i], rects[i], s * report::mmPerInch, m_printerDpi);
     }
     if (rects.isEmpty()) {
         p.setPen(palette().color(QPalette::BrightText));

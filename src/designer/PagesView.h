@@ -1,6 +1,7 @@
 // Prepared pages one under another, for the designer's preview tab.
 #pragma once
 
+#include "designer/DesignDocument.h"
 #include "report/Prepare.h"
 
 #include <QWidget>
@@ -18,6 +19,8 @@ public:
     const report::PreparedReport& pages() const { return m_pages; }
     /// 1 is 100 %, as on the design canvas.
     void setZoom(qreal zoom);
+    /// Barcodes are drawn on the dots of a printer of this resolution, as they will print.
+    void setPrinterDpi(int dpi);
 
     QSize sizeHint() const override;
 
@@ -29,6 +32,7 @@ private:
 
     report::PreparedReport m_pages;
     qreal m_zoom = 2;
+    int m_printerDpi = DesignDefaults::kPrinterDpi;
 };
 
 } // namespace lbl::designer

@@ -21,7 +21,6 @@ namespace lbl::designer {
 namespace {
 
 constexpr qreal kMaxMm = 2000;
-constexpr qreal kBarcodeDotDpi = 300;
 
 bool hasNominalSize(report::Symbology symbology)
 {
@@ -473,7 +472,7 @@ void PropertyPanel::applyBarcode(const std::function<void(report::BarcodeObject&
         return;
     }
     // The box follows the symbol in the same step, so one undo takes back both.
-    apply(key, [&change](report::ReportObject& o) {
+    apply(key, [this, &change](report::ReportObject& o) {
         if (auto* b = std::get_if<report::BarcodeObject>(&o.content)) {
             change(*b);
             fitToSymbol(o);
@@ -482,7 +481,7 @@ void PropertyPanel::applyBarcode(const std::function<void(report::BarcodeObject&
     reload();
 }
 
-void PropertyPanel::fitToSymbol(report::ReportObject& o)
+void PropertyPanel::fitToSymbol(report::ReportObject& o) const
 {
     const auto* b = std::get_if<report::BarcodeObject>(&o.content);
     if (b == nullptr || !b->style.autoSize) {
@@ -491,7 +490,7 @@ void PropertyPanel::fitToSymbol(report::ReportObject& o)
     // For the sample when the data is an expression.
     const QString shown = b->sampleText.isEmpty() ? b->data : b->sampleText;
     const QSizeF size =
-        report::barcodeNaturalSizeMm(report::encodeBarcode(b->style, shown), b->style, kBarcodeDotDpi);
+        report::barcodeNaturalSizeMm(report::encodeBarcode(b->style, shown), b->style, m_printerDpi);
     if (!size.isEmpty()) {
         o.boxMm.setSize(size);
     }

@@ -35,6 +35,8 @@ public:
     void setImageLoader(std::function<QByteArray()> loader) { m_imageLoader = std::move(loader); }
     /// Shows the document's current state again.
     void reload();
+    /// Auto-sized barcodes take their symbol's size in whole dots of a printer of this resolution.
+    void setPrinterDpi(int dpi) { m_printerDpi = dpi > 0 ? dpi : DesignDefaults::kPrinterDpi; }
     QDoubleSpinBox* geometryBox(Field field) const { return m_geometry[int(field)]; }
     QPlainTextEdit* textBox() const { return m_text; }
     QComboBox* symbologyBox() const { return m_symbology; }
@@ -53,11 +55,12 @@ private:
     /// Refuses an empty name or one another object or band already has.
     void rename();
     /// Sets an auto-sized barcode's box to its symbol's size.
-    static void fitToSymbol(report::ReportObject& object);
+    void fitToSymbol(report::ReportObject& object) const;
 
     DesignDocument& m_doc;
     std::function<QByteArray()> m_imageLoader;
     bool m_loading = false;
+    int m_printerDpi = DesignDefaults::kPrinterDpi;
     bool m_applying = false;
 
     QLabel* m_heading = nullptr;

@@ -9,6 +9,7 @@
 #include "designer/PropertyPanel.h"
 #include "preview/EnginePreferences.h"
 #include "report/TemplateFile.h"
+#include "report/Units.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,6 +105,8 @@ private slots:
     void duplicateNameRefused();
     void uiEditsAreOneStep_data();
     void uiEditsAreOneStep();
+    void autoSizedTakesThePrintersDots_data();
+    void autoSizedTakesThePrintersDots();
     void canvasShowsCurrentRecord_data();
     void canvasShowsCurrentRecord();
     void previewHandsPagesOn();
@@ -589,6 +592,36 @@ void TstDesigner::uiEditsAreOneStep()
     designer.document().redo();
     QVERIFY(live == after);
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstDesigner::autoSizedTakesThePrintersDots_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("203 dpi") << 203;
+    QTest::newRow("300 dpi") << 300;
+}
+
+// The panel sizes an auto-sized barcode on the dots of the printer the labels go to, not of another.
+void TstDesigner::autoSizedTakesThePrintersDots()
+{
+    QFETCH(int, dpi);
+    report::Report live = twoTexts();
+    live.pages[0].bands[0].objects.append(autoSizedBarcode());
+    test::RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.setPrinterDpi(dpi);
+    designer.show();
+    designer.document().setSelection({{0, 2}});
+    QLineEdit* box = designer.propertyPanel()->barcodeDataBox();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "AB");
+    const QSizeF size = live.pages[0].bands[0].objects[2].boxMm.size();
+    for (const qreal mm : {size.width(), size.height()}) {
+        const qreal dots = report::mmToDots(mm, dpi);
+        QVERIFY2(std::abs(dots - std::round(dots)) < 1e-6, qPrintable(QStringLiteral("%1 dots").arg(dots)));
+    }
 }
 
 void TstDesigner::canvasShowsCurrentRecord_data()
