@@ -54,15 +54,16 @@ inline void useOffscreenUnlessSet()
     }
 }
 
-/// The high-water mark of resident memory of this process image in MB; unlike getrusage's, it does
-/// not carry over from the parent across exec.
-inline double peakRssMb()
+/// The high-water mark of resident memory in MB of the process whose status file is `status` (this
+/// one by default); unlike getrusage's, it does not carry over from the parent across exec. 0 when the
+/// process is gone.
+inline double peakRssMb(const QString& status = QStringLiteral("/proc/self/status"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file(status);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return 0;
     }
-    for (const QByteArray& line : status.readAll().split('\n')) {
+    for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.startsWith("VmHWM:")) {
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }

@@ -125,17 +125,9 @@ private:
                 || !environment.readAll().split('\0').contains(m_serverRoot)) {
                 continue;
             }
-            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-            if (!status.open(QIODevice::ReadOnly)) {
-                continue;
-            }
-            for (const QByteArray& line : status.readAll().split('\n')) {
-                if (line.startsWith("VmHWM:")) {
-                    const double mb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-                    const std::lock_guard<std::mutex> lock(m_mutex);
-                    m_peaks[name] = std::max(m_peaks.value(name), mb);
-                }
-            }
+            const double mb = peakRssMb(QStringLiteral("/proc/%1/status").arg(pid));
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_peaks[name] = std::max(m_peaks.value(name), mb);
         }
     }
 

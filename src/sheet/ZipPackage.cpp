@@ -121,11 +121,8 @@ bool ZipPackage::contains(const QString& name) const
     return m_zip->setCurrentFile(name, QuaZip::csInsensitive);
 }
 
-std::optional<QByteArray> ZipPackage::part(const QString& name) const
+QuaZipFileInfo64 ZipPackage::currentEntry(const QString& name) const
 {
-    if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
-        return std::nullopt;
-    }
     QuaZipFileInfo64 info;
     if (!m_zip->getCurrentFileInfo(&info)) {
         fail(QStringLiteral("damaged zip archive: the entry of %1 cannot be read").arg(name));
@@ -140,6 +137,15 @@ std::optional<QByteArray> ZipPackage::part(const QString& name) const
                  .arg(info.uncompressedSize)
                  .arg(MaxPartSize));
     }
+    return info;
+}
+
+std::optional<QByteArray> ZipPackage::part(const QString& name) const
+{
+    if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
+        return std::nullopt;
+    }
+    const QuaZipFileInfo64 info = currentEntry(name);
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("damaged zip archive: %1 cannot be opened").arg(name));
@@ -179,20 +185,7 @@ std::unique_ptr<QIODevice> ZipPackage::openPart(const QString& name) const
     if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
         fail(QStringLiteral("damaged package: it has no %1").arg(name));
     }
-    QuaZipFileInfo64 info;
-    if (!m_zip->getCurrentFileInfo(&info)) {
-        fail(QStringLiteral("damaged zip archive: the entry of %1 cannot be read").arg(name));
-    }
-    if (info.isEncrypted()) {
-        fail(QStringLiteral("the workbook is encrypted (%1); save it without a password and try again")
-                 .arg(name));
-    }
-    if (info.uncompressedSize > quint64(MaxPartSize)) {
-        fail(QStringLiteral("%1 would inflate to %2 bytes, more than the %3 one part may hold")
-                 .arg(name)
-                 .arg(info.uncompressedSize)
-                 .arg(MaxPartSize));
-    }
+    const QuaZipFileInfo64 info = currentEntry(name);
     auto device = std::make_unique<PartDevice>(m_zip.get(), name, qint64(info.uncompressedSize));
     if (!device->start()) {
         fail(QStringLiteral("damaged zip archive: %1 cannot be opened").arg(name));

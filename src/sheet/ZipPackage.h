@@ -9,6 +9,7 @@
 
 class QIODevice;
 class QuaZip;
+struct QuaZipFileInfo64;
 
 namespace lbl::sheet {
 
@@ -44,6 +45,9 @@ public:
     [[noreturn]] void fail(const QString& reason) const;
 
 private:
+    /// The current entry, `name`, once it is known to be readable, not encrypted and not too large.
+    QuaZipFileInfo64 currentEntry(const QString& name) const;
+
     std::unique_ptr<QuaZip> m_zip;
     QString m_fileName;
 };
