@@ -11,8 +11,8 @@
 
 namespace lbl::print {
 
-/// Writes labels in one printer language. A job's document is setup() followed by label() for each
-/// label, in order; a writer remembers what it stated, so it is used for one document at a time.
+/// Writes labels in one printer language. A job's document is setup(), label() for each label, in
+/// order, and finish(); a writer remembers what it stated, so it is used for one document at a time.
 class LanguageWriter
 {
 public:
@@ -30,6 +30,8 @@ public:
     /// One label of `pageMm`, drawn as `page` at the writer's dpi, printed `copies` times by the
     /// language's own quantity.
     virtual QByteArray label(const BitmapPage& page, QSizeF pageMm, int copies) = 0;
+    /// Ends a document: whatever the printer must forget again.
+    virtual QByteArray finish() { return {}; }
 
     const PrinterSettings& settings() const { return m_settings; }
     int dpi() const { return m_dpi; }

@@ -185,7 +185,7 @@ public:
         return true;
     }
 
-    bool finish() override { return flush() && !m_failed; }
+    bool finish() override { return flush() && (!m_started || send(m_writer->finish())); }
     QString error() const override { return QString(); }
 
 private:

@@ -147,7 +147,9 @@ void TstLanguages::languageLabels()
         const test::DecodedLabel& label = labels.at(i);
         QCOMPARE(label.statedSize, QSize(report::wholeDots(expected.at(i).sizeMm.width(), dpi),
                                          report::wholeDots(expected.at(i).sizeMm.height(), dpi)));
-        QCOMPARE(label.graphics.size(), qsizetype(1));
+        // One graphic; in ZPL, also the one the labels share, stored in the printer.
+        QVERIFY(label.graphics.size() == 1
+                || (spoken == print::PrinterLanguage::Zpl && label.graphics.size() == 2));
         const QString fault = labelFault(label, expected.at(i), dpi);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("label %1: %2").arg(i + 1).arg(fault)));
         QCOMPARE(label.copies, 1);

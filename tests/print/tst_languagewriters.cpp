@@ -70,6 +70,36 @@ print::BitmapPage samplePage(int width, int height, quint32 seed)
     return page;
 }
 
+// A border, a caption that every label has, and a field of `seed`'s own dots; `withCaption` false leaves
+// the caption out, as a label of another template would.
+print::BitmapPage framedPage(int width, int height, quint32 seed, bool withCaption = true)
+{
+    print::BitmapPage page = blankPage(width, height);
+    for (int x = 0; x < width; ++x) {
+        setDot(page, x, 0);
+        setDot(page, x, height - 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        setDot(page, 0, y);
+        setDot(page, width - 1, y);
+    }
+    QRandomGenerator caption(7);
+    QRandomGenerator field(seed);
+    for (int y = 10; y < height - 10; ++y) {
+        for (int x = 10; x < width / 2; ++x) {
+            if (withCaption && caption.bounded(2) == 0) {
+                setDot(page, x, y);
+            }
+        }
+        for (int x = width / 2 + 5; x < width - 10; ++x) {
+            if (field.bounded(4) == 0) {
+                setDot(page, x, y);
+            }
+        }
+    }
+    return page;
+}
+
 QString differences(const QImage& image, const print::BitmapPage& page)
 {
     if (image.size() != QSize(page.widthDots, page.heightDots)) {
@@ -110,6 +140,8 @@ private slots:
     void zplCompression();
     void zplShorterEncoding_data();
     void zplShorterEncoding();
+    void zplSharedDots_data();
+    void zplSharedDots();
     void settingsAsCommands_data();
     void settingsAsCommands();
     void commandSet_data();
@@ -227,6 +259,52 @@ void TstLanguageWriters::zplShorterEncoding()
     QCOMPARE(stream.problems, QStringList());
     QCOMPARE(stream.labels.size(), qsizetype(1));
     QCOMPARE(differences(stream.labels.first().image, page), QString());
+}
+
+void TstLanguageWriters::zplSharedDots_data()
+{
+    QTest::addColumn<int>("otherLabel");  // which label lacks the caption (-1: none)
+    QTest::addColumn<QSize>("otherSize"); // that label's size instead, when valid
+    QTest::addColumn<bool>("shared");     // whether the caption goes once
+    QTest::newRow("all alike but their field") << -1 << QSize() << true;
+    QTest::newRow("a later label without the caption") << 6 << QSize() << true;
+    QTest::newRow("a label among the first without it") << 1 << QSize() << false;
+    QTest::newRow("a later label of another size") << 6 << QSize(300, 200) << true;
+}
+
+// What labels share goes once and is recalled; every label still decodes to exactly its dots, and the
+// stored graphics are gone when the document ends.
+void TstLanguageWriters::zplSharedDots()
+{
+    QFETCH(int, otherLabel);
+    QFETCH(QSize, otherSize);
+    QFETCH(bool, shared);
+    print::ZplWriter writer(print::PrinterSettings(), 203);
+    QList<print::BitmapPage> pages;
+    QByteArray data = writer.setup();
+    QList<qsizetype> sizes;
+    for (int i = 0; i < 12; ++i) {
+        const QSize size = i == otherLabel && otherSize.isValid() ? otherSize : QSize(440, 240);
+        pages.append(
+            framedPage(size.width(), size.height(), quint32(i + 1), i != otherLabel || otherSize.isValid()));
+        const QByteArray label = writer.label(pages.last(), QSizeF(55, 30), 1);
+        sizes.append(label.size() - (label.startsWith("~DG") ? label.indexOf("^XA") : 0));
+        data += label;
+    }
+    data += writer.finish();
+    const test::DecodedStream stream = test::decodeZpl(data);
+    QCOMPARE(stream.problems, QStringList());
+    QCOMPARE(stream.labels.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QVERIFY2(differences(stream.labels.at(i).image, pages.at(i)).isEmpty(),
+                 qPrintable(QStringLiteral("label %1: %2")
+                                .arg(i + 1)
+                                .arg(differences(stream.labels.at(i).image, pages.at(i)))));
+    }
+    QVERIFY(data.contains("^XG"));
+    QVERIFY2(!shared || sizes.last() < sizes.first() * 2 / 3,
+             qPrintable(QStringLiteral("%1 then %2 bytes").arg(sizes.first()).arg(sizes.last())));
+    QCOMPARE(data.count("^ID"), data.count("~DG"));
 }
 
 void TstLanguageWriters::settingsAsCommands_data()
