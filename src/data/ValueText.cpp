@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QTime>
 #include <QVarLengthArray>
 
@@ -27,14 +28,38 @@ QString currencyText(double value, const QLocale& locale)
     const auto units = static_cast<qint64>(scaled);
     const bool negative = units < 0;
     const quint64 magnitude = negative ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += QString::number(magnitude / 10000);
-    if (const quint64 fraction = magnitude % 10000; fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0'))) {
-            digits.chop(1);
+    // Built by hand: a price column is a quarter of a label list, and QString::arg per cell showed.
+    char digits[32];
+    int n = 0;
+    quint64 fraction = magnitude % 10000;
+    int places = 4;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    for (int i = 0; i < places; ++i) {
+        digits[n++] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    const bool hasFraction = places > 0;
+    quint64 whole = magnitude / 10000;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    QString text;
+    text.reserve(n + 2);
+    if (negative) {
+        text += QLatin1Char('-');
+    }
+    for (int i = n - 1; i >= places; --i) {
+        text += QLatin1Char(digits[i]);
+    }
+    if (hasFraction) {
+        text += locale.decimalPoint();
+        for (int i = places - 1; i >= 0; --i) {
+            text += QLatin1Char(digits[i]);
         }
-        text += locale.decimalPoint() + digits;
     }
     return text;
 }
@@ -125,15 +150,39 @@ QString dateTimeText(double days, const QLocale& locale)
         --day;
         msOfDay += msPerDay;
     }
+    // A label list holds few distinct dates (production and expiry days), and Qt's formatting reads its
+    // format text anew for every call: each text is made once per locale.
+    struct Made
+    {
+        QLocale locale;
+        QString dateFormat;
+        QString timeFormat;
+        QHash<qint64, QString> texts;
+    };
+    thread_local Made made{QLocale::c(), QString(), QString(), {}};
+    if (made.dateFormat.isEmpty() || made.locale != locale) {
+        made = Made{locale, dateFormat(locale), timeFormat(locale), {}};
+    }
+    const auto known = made.texts.constFind(totalMs);
+    if (known != made.texts.cend()) {
+        return *known;
+    }
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay));
+    QString text;
     if (day == 0) {
-        return locale.toString(time, timeFormat(locale));
+        text = locale.toString(time, made.timeFormat);
+    } else {
+        text = locale.toString(QDate(1899, 12, 30).addDays(day), made.dateFormat);
+        if (msOfDay != 0) {
+            text += QLatin1Char(' ') + locale.toString(time, made.timeFormat);
+        }
     }
-    QString date = locale.toString(QDate(1899, 12, 30).addDays(day), dateFormat(locale));
-    if (msOfDay == 0) {
-        return date;
+    // Times of day are many more; the table stays small whatever the list holds.
+    if (made.texts.size() >= 4096) {
+        made.texts.clear();
     }
-    return date + QLatin1Char(' ') + locale.toString(time, timeFormat(locale));
+    made.texts.insert(totalMs, text);
+    return text;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace lbl::sheet {
 
@@ -14,6 +16,61 @@ constexpr qsizetype BlockSize = qsizetype(64) * 1024;
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The character of "#123" or "#x7B", if it is one XML allows.
+std::optional<char32_t> characterReference(QLatin1String name)
+{
+    const bool hex = name.size() > 1 && name[1] == QLatin1Char('x');
+    const qsizetype from = hex ? 2 : 1;
+    if (name.size() <= from) {
+        return std::nullopt;
+    }
+    char32_t code = 0;
+    for (qsizetype i = from; i < name.size(); ++i) {
+        const char c = name.data()[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        }
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+        if (code > 0x10FFFF) {
+            return std::nullopt;
+        }
+    }
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+void appendUtf8(std::string& bytes, char32_t code)
+{
+    char out[4];
+    int n = 0;
+    if (code < 0x80) {
+        out[n++] = char(code);
+    } else if (code < 0x800) {
+        out[n++] = char(0xC0 | (code >> 6));
+        out[n++] = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out[n++] = char(0xE0 | (code >> 12));
+        out[n++] = char(0x80 | ((code >> 6) & 0x3F));
+        out[n++] = char(0x80 | (code & 0x3F));
+    } else {
+        out[n++] = char(0xF0 | (code >> 18));
+        out[n++] = char(0x80 | ((code >> 12) & 0x3F));
+        out[n++] = char(0x80 | ((code >> 6) & 0x3F));
+        out[n++] = char(0x80 | (code & 0x3F));
+    }
+    bytes.append(out, size_t(n));
 }
 
 bool isNameEnd(char c)
@@ -82,8 +139,14 @@ XmlScanner::Token XmlScanner::fail(const QString& message)
 
 void XmlScanner::splitName(QLatin1String qualified, QLatin1String& prefix, QLatin1String& local)
 {
-    const char* colon =
-        static_cast<const char*>(std::memchr(qualified.data(), ':', size_t(qualified.size())));
+    // Names are a few characters: a loop beats a call to memchr.
+    const char* colon = nullptr;
+    for (const char* c = qualified.data(); c != qualified.data() + qualified.size(); ++c) {
+        if (*c == ':') {
+            colon = c;
+            break;
+        }
+    }
     if (!colon) {
         prefix = QLatin1String();
         local = qualified;
@@ -105,10 +168,10 @@ XmlScanner::Token XmlScanner::readNext()
         // The end of <x/>: its name is still the one on top of the stack.
         m_emptyElement = false;
         const qsizetype start = m_openStarts.back();
-        splitName(QLatin1String(m_openNames.constData() + start, m_openNames.size() - start), m_prefix,
+        splitName(QLatin1String(m_openNames.data() + start, qsizetype(m_openNames.size()) - start), m_prefix,
                   m_name);
         m_openStarts.pop_back();
-        m_openNames.truncate(start);
+        m_openNames.resize(size_t(start));
         m_rootClosed = m_openStarts.empty();
         m_token = Token::EndElement;
         return m_token;
@@ -202,64 +265,81 @@ XmlScanner::Token XmlScanner::readNext()
 
 XmlScanner::Token XmlScanner::readTag()
 {
-    // The tag runs to the first '>' outside quotes.
-    qsizetype i = m_pos + 1;
-    char quote = 0;
-    for (;; ++i) {
-        if (i >= m_buffer.size() && !fill(i + 1)) {
+    // One pass over what is in the buffer; a tag the buffer's end cuts is read again with more in.
+    for (;;) {
+        bool cut = false;
+        const Token token = readTagInBuffer(cut);
+        if (!cut) {
+            return token;
+        }
+        // At least as much again as the tag so far, so a huge tag is read again only a few times.
+        const qsizetype had = m_buffer.size();
+        fill(had + std::max(BlockSize, had - m_pos));
+        if (m_buffer.size() == had) {
             return fail(QStringLiteral("unterminated tag"));
         }
-        const char c = m_buffer.at(i);
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        } else if (c == '<') {
-            return fail(QStringLiteral("'<' inside a tag"));
-        }
     }
-    const qsizetype begin = m_pos + 1;
-    const qsizetype end = i;
-    m_pos = i + 1;
-    const char* b = m_buffer.constData();
+}
 
-    if (b[begin] == '/') {
-        qsizetype nameEnd = begin + 1;
-        while (nameEnd < end && !isSpace(b[nameEnd])) {
-            ++nameEnd;
+XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
+{
+    const char* b = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    const qsizetype begin = m_pos + 1;
+    const auto more = [&cut, this] {
+        cut = true;
+        return m_token;
+    };
+    const auto refuse = [this](char c, const char* what) {
+        return fail(c == '<' ? QStringLiteral("'<' inside a tag") : QString::fromLatin1(what));
+    };
+    qsizetype k = begin;
+    if (k >= size) {
+        return more();
+    }
+
+    if (b[k] == '/') {
+        const qsizetype nameStart = k + 1;
+        k = nameStart;
+        while (k < size && !isSpace(b[k]) && b[k] != '>' && b[k] != '<') {
+            ++k;
         }
-        for (qsizetype k = nameEnd; k < end; ++k) {
-            if (!isSpace(b[k])) {
-                return fail(QStringLiteral("junk in an end tag"));
-            }
+        const qsizetype nameEnd = k;
+        while (k < size && isSpace(b[k])) {
+            ++k;
         }
-        const QLatin1String qualified(b + begin + 1, nameEnd - begin - 1);
+        if (k >= size) {
+            return more();
+        }
+        if (b[k] != '>') {
+            return refuse(b[k], "junk in an end tag");
+        }
+        m_pos = k + 1;
+        const QLatin1String qualified(b + nameStart, nameEnd - nameStart);
         if (m_openStarts.empty()) {
             return fail(QStringLiteral("end tag </%1> without a start").arg(qualified));
         }
         const qsizetype start = m_openStarts.back();
-        const QLatin1String open(m_openNames.constData() + start, m_openNames.size() - start);
+        const QLatin1String open(m_openNames.data() + start, qsizetype(m_openNames.size()) - start);
         if (!same(open, qualified)) {
             return fail(QStringLiteral("end tag </%1> does not close <%2>").arg(qualified, open));
         }
         splitName(qualified, m_prefix, m_name);
         m_openStarts.pop_back();
-        m_openNames.truncate(start);
+        m_openNames.resize(size_t(start));
         m_rootClosed = m_openStarts.empty();
         m_token = Token::EndElement;
         return m_token;
     }
 
-    qsizetype k = begin;
-    while (k < end && !isNameEnd(b[k])) {
+    while (k < size && !isNameEnd(b[k])) {
         ++k;
     }
+    if (k >= size) {
+        return more();
+    }
     if (k == begin) {
-        return fail(QStringLiteral("a tag without a name"));
+        return refuse(b[k], "a tag without a name");
     }
     if (m_rootClosed) {
         return fail(QStringLiteral("content after the root element"));
@@ -268,56 +348,76 @@ XmlScanner::Token XmlScanner::readTag()
     m_attributes.clear();
     bool selfClosing = false;
     for (;;) {
-        while (k < end && isSpace(b[k])) {
+        while (k < size && isSpace(b[k])) {
             ++k;
         }
-        if (k >= end) {
+        if (k >= size) {
+            return more();
+        }
+        if (b[k] == '>') {
             break;
         }
         if (b[k] == '/') {
-            if (k + 1 != end) {
-                return fail(QStringLiteral("junk after '/' in a tag"));
+            if (k + 1 >= size) {
+                return more();
+            }
+            if (b[k + 1] != '>') {
+                return refuse(b[k + 1], "junk after '/' in a tag");
             }
             selfClosing = true;
+            ++k;
             break;
         }
         const qsizetype nameStart = k;
-        while (k < end && !isNameEnd(b[k])) {
+        while (k < size && !isNameEnd(b[k])) {
             ++k;
         }
+        if (k >= size) {
+            return more();
+        }
         if (k == nameStart) {
-            return fail(QStringLiteral("an attribute without a name"));
+            return refuse(b[k], "an attribute without a name");
         }
         Attribute attribute;
         splitName(QLatin1String(b + nameStart, k - nameStart), attribute.prefix, attribute.name);
-        while (k < end && isSpace(b[k])) {
+        while (k < size && isSpace(b[k])) {
             ++k;
         }
-        if (k >= end || b[k] != '=') {
-            return fail(QStringLiteral("an attribute without a value"));
+        if (k >= size) {
+            return more();
+        }
+        if (b[k] != '=') {
+            return refuse(b[k], "an attribute without a value");
         }
         ++k;
-        while (k < end && isSpace(b[k])) {
+        while (k < size && isSpace(b[k])) {
             ++k;
         }
-        if (k >= end || (b[k] != '"' && b[k] != '\'')) {
-            return fail(QStringLiteral("an attribute value without quotes"));
+        if (k >= size) {
+            return more();
+        }
+        if (b[k] != '"' && b[k] != '\'') {
+            return refuse(b[k], "an attribute value without quotes");
         }
         const char q = b[k];
         const qsizetype valueStart = k + 1;
-        const char* close =
-            static_cast<const char*>(std::memchr(b + valueStart, q, size_t(end - valueStart)));
-        if (!close) {
-            return fail(QStringLiteral("an unterminated attribute value"));
+        // Values are a few characters (a cell name, a style number): a loop beats a call to memchr.
+        k = valueStart;
+        while (k < size && b[k] != q) {
+            ++k;
+        }
+        if (k >= size) {
+            return more();
         }
         attribute.valueAt = valueStart;
-        attribute.valueLength = (close - b) - valueStart;
+        attribute.valueLength = k - valueStart;
         m_attributes.push_back(attribute);
-        k = (close - b) + 1;
+        ++k;
     }
+    m_pos = k + 1;
     splitName(qualified, m_prefix, m_name);
-    m_openStarts.push_back(m_openNames.size());
-    m_openNames.append(qualified.data(), qualified.size());
+    m_openStarts.push_back(qsizetype(m_openNames.size()));
+    m_openNames.append(qualified.data(), size_t(qualified.size()));
     m_rootSeen = true;
     m_emptyElement = selfClosing;
     m_token = Token::StartElement;
@@ -331,19 +431,19 @@ bool XmlScanner::decode(qsizetype at, qsizetype length, QString& out) const
         out = QString::fromUtf8(p, length);
         return true;
     }
-    QByteArray bytes;
-    if (!decodeBytes(at, length, bytes)) {
+    m_decoded.clear();
+    if (!decodeBytes(at, length, m_decoded)) {
         return false;
     }
-    out = QString::fromUtf8(bytes);
+    out = QString::fromUtf8(m_decoded.data(), qsizetype(m_decoded.size()));
     return true;
 }
 
-bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) const
+bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, std::string& bytes) const
 {
     const char* p = m_buffer.constData() + at;
     const char* end = p + length;
-    bytes.reserve(bytes.size() + length);
+    bytes.reserve(bytes.size() + size_t(length));
     while (p < end) {
         const char c = *p;
         if (c == '\r') {
@@ -356,7 +456,7 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) 
             while (next < end && *next != '&' && *next != '\r') {
                 ++next;
             }
-            bytes.append(p, next - p);
+            bytes.append(p, size_t(next - p));
             p = next;
             continue;
         }
@@ -378,16 +478,13 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) 
         } else if (same(name, "apos")) {
             bytes += '\'';
         } else if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x'));
-            const uint code = QByteArray(name.data() + (hex ? 2 : 1), name.size() - (hex ? 2 : 1))
-                                  .toUInt(&ok, hex ? 16 : 10);
-            if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            // Writers that keep to ASCII give every Chinese character this way: no allocation per one.
+            const std::optional<char32_t> code = characterReference(name);
+            if (!code) {
                 m_lateError = QStringLiteral("a reference to no character: &%1;").arg(name);
                 return false;
             }
-            const char32_t c32 = code;
-            bytes += QString::fromUcs4(&c32, 1).toUtf8();
+            appendUtf8(bytes, *code);
         } else {
             m_lateError = QStringLiteral("a reference to an unknown entity: &%1;").arg(name);
             return false;
@@ -461,13 +558,14 @@ QString XmlScanner::readElementText()
 
 QByteArray XmlScanner::readElementBytes()
 {
-    QByteArray out;
+    std::string& out = m_decoded;
+    out.clear();
     int depth = 1;
     while (depth > 0) {
         switch (readNext()) {
         case Token::Characters:
             if (m_textIsCData) {
-                out.append(m_buffer.constData() + m_textAt, m_textLength);
+                out.append(m_buffer.constData() + m_textAt, size_t(m_textLength));
             } else {
                 decodeBytes(m_textAt, m_textLength, out);
             }
@@ -479,10 +577,10 @@ QByteArray XmlScanner::readElementBytes()
             --depth;
             break;
         default:
-            return out;
+            return QByteArray(out.data(), qsizetype(out.size()));
         }
     }
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 void XmlScanner::skipCurrentElement()

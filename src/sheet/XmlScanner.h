@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -77,8 +78,10 @@ private:
     qsizetype find(const char* text, qsizetype from);
     Token fail(const QString& message);
     Token readTag();
+    /// readTag() on what the buffer holds; `cut` when the buffer ends first.
+    Token readTagInBuffer(bool& cut);
     bool decode(qsizetype at, qsizetype length, QString& out) const;
-    bool decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) const;
+    bool decodeBytes(qsizetype at, qsizetype length, std::string& bytes) const;
     static void splitName(QLatin1String qualified, QLatin1String& prefix, QLatin1String& local);
 
     QIODevice* m_device;
@@ -95,12 +98,14 @@ private:
     qsizetype m_textAt = 0;
     qsizetype m_textLength = 0;
     bool m_textIsCData = false;
-    bool m_emptyElement = false;         ///< the start element was <x/>: an end element follows
-    QByteArray m_openNames;              ///< qualified names of the open elements, one after another
+    bool m_emptyElement = false; ///< the start element was <x/>: an end element follows
+    std::string m_openNames;     ///< qualified names of the open elements, one after another (a QByteArray
+                                 ///< append cost a tenth of the scan)
     std::vector<qsizetype> m_openStarts; ///< where each open element's name starts in m_openNames
     bool m_rootSeen = false;
     bool m_rootClosed = false;
-    mutable QString m_lateError; ///< a bad reference found while decoding on request
+    mutable QString m_lateError;   ///< a bad reference found while decoding on request
+    mutable std::string m_decoded; ///< decoded bytes, kept so that each text needs no allocation
 };
 
 } // namespace lbl::sheet

@@ -6,11 +6,19 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace lbl::sheet {
 
 namespace {
 
-// One part, inflated as it is read, never past the size its entry gives.
+// One part, inflated ahead on a thread of its own while the caller scans what came before (on a large
+// sheet the two take about as long as each other), never past the size its entry gives. Only that
+// thread touches the archive until the part ends: the archive reads one entry at a time anyway.
 class PartDevice final : public QIODevice
 {
 public:
@@ -21,27 +29,28 @@ public:
     {
     }
 
+    ~PartDevice() override { stop(); }
+    PartDevice(const PartDevice&) = delete;
+    PartDevice& operator=(const PartDevice&) = delete;
+
     bool start()
     {
-        if (!m_file.open(QIODevice::ReadOnly)) {
+        if (!m_file.open(QIODevice::ReadOnly) || !QIODevice::open(QIODevice::ReadOnly)) {
             return false;
         }
-        return QIODevice::open(QIODevice::ReadOnly);
+        m_inflater = std::thread([this] { inflateAhead(); });
+        return true;
     }
     bool isSequential() const override { return true; }
-    const QString& problem() const { return m_problem; }
-    bool complete() const { return m_got == m_expected; }
 
     // What is wrong once the whole part was read: a short part or a bad checksum.
     QString finish()
     {
-        if (!m_problem.isEmpty()) {
-            return m_problem;
-        }
         // What is left is read to its end, so the checksum covers the whole part.
         char rest[4096];
         while (readData(rest, sizeof rest) > 0) {
         }
+        stop();
         if (!m_problem.isEmpty()) {
             return m_problem;
         }
@@ -61,36 +70,91 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (!m_problem.isEmpty()) {
-            return -1;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_chunks.empty() || m_ended; });
+        if (m_chunks.empty()) {
+            return m_failed ? -1 : 0;
         }
-        // One byte past the promised size shows that the data goes on.
-        const qint64 wanted = std::min(maxSize, m_expected + 1 - m_got);
-        if (wanted <= 0) {
-            return 0;
-        }
-        const qint64 n = m_file.read(data, wanted);
-        if (n < 0) {
-            m_problem = QStringLiteral("damaged zip archive: %1 cannot be inflated").arg(m_name);
-            return -1;
-        }
-        m_got += n;
-        if (m_got > m_expected) {
-            m_problem = QStringLiteral("damaged zip archive: %1 holds more bytes than its entry says (%2)")
-                            .arg(m_name)
-                            .arg(m_expected);
-            return -1;
+        QByteArray& front = m_chunks.front();
+        const qint64 n = std::min<qint64>(maxSize, front.size() - m_frontAt);
+        std::memcpy(data, front.constData() + m_frontAt, size_t(n));
+        m_frontAt += n;
+        if (m_frontAt == front.size()) {
+            m_chunks.pop_front();
+            m_frontAt = 0;
+            m_changed.notify_all();
         }
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 chunkSize = qint64(256) * 1024;
+    static constexpr size_t maxChunks = 8;
+
+    void inflateAhead()
+    {
+        for (;;) {
+            // One byte past the promised size shows that the data goes on.
+            const qint64 wanted = std::min(chunkSize, m_expected + 1 - m_got);
+            QByteArray chunk;
+            qint64 n = 0;
+            if (wanted > 0) {
+                chunk.resize(wanted);
+                n = m_file.read(chunk.data(), wanted);
+                if (n < 0) {
+                    m_problem = QStringLiteral("damaged zip archive: %1 cannot be inflated").arg(m_name);
+                } else if ((m_got += n) > m_expected) {
+                    m_problem =
+                        QStringLiteral("damaged zip archive: %1 holds more bytes than its entry says (%2)")
+                            .arg(m_name)
+                            .arg(m_expected);
+                }
+            }
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (n <= 0 || !m_problem.isEmpty()) {
+                m_failed = !m_problem.isEmpty();
+                m_ended = true;
+                m_changed.notify_all();
+                return;
+            }
+            m_changed.wait(lock, [this] { return m_stopping || m_chunks.size() < maxChunks; });
+            if (m_stopping) {
+                return;
+            }
+            chunk.resize(n);
+            m_chunks.push_back(std::move(chunk));
+            m_changed.notify_all();
+        }
+    }
+
+    void stop()
+    {
+        if (m_inflater.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stopping = true;
+            }
+            m_changed.notify_all();
+            m_inflater.join();
+        }
+    }
+
     QuaZipFile m_file;
     QString m_name;
     qint64 m_expected;
+    // The inflater's own until it has ended or stopped.
     qint64 m_got = 0;
     QString m_problem;
+
+    std::thread m_inflater;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_chunks; ///< inflated, not yet read
+    qint64 m_frontAt = 0;            ///< how much of the first chunk was read
+    bool m_ended = false;
+    bool m_failed = false;
+    bool m_stopping = false;
 };
 
 } // namespace

@@ -107,6 +107,8 @@ void TstValueText::text_data()
     QTest::newRow("currency 1.23456") << c << currency(1.23456) << some("1.2346");
     QTest::newRow("currency german") << german << currency(-1234.5) << some("-1234,5");
     QTest::newRow("currency whole") << c << currency(88.0) << some("88");
+    QTest::newRow("currency zeros after the point") << c << currency(0.05) << some("0.05");
+    QTest::newRow("currency smallest unit, negative") << c << currency(-0.0001) << some("-0.0001");
     QTest::newRow("currency 13 digits") << c << currency(6901234567892.0) << some("6901234567892");
 
     // The locale's short formats, with four-digit years and with seconds.

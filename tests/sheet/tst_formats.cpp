@@ -175,6 +175,8 @@ private slots:
     void htmlTable();
     void xmlSpreadsheet_data();
     void xmlSpreadsheet();
+    void sheetMarkup_data();
+    void sheetMarkup();
     void equalTextsShareStorage();
     void largeNonWorkbookIsNotReadWhole();
 };
@@ -576,6 +578,40 @@ void TstFormats::htmlTable()
     QFETCH(QStringList, rows);
     const WorkbookContents contents = readHtmlTable(content, QStringLiteral("export.xls"));
     QCOMPARE(texts(*contents.sheets.front()), rows);
+}
+
+void TstFormats::sheetMarkup_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("text");
+    const auto cell = [](const QByteArray& attributes, const QByteArray& text) {
+        return "<c r=\"A1\" t=\"inlineStr\"" + attributes + "><is><t>" + text + "</t></is></c>";
+    };
+    QTest::newRow("character references") << cell("", "&#21697;&#x540D;&#x20000;&amp;") << "品名\U00020000&";
+    QTest::newRow("a '>' and a '<' inside values") << cell(" x=\"a>b\" y='<'", "ok") << "ok";
+    QTest::newRow("single quotes") << QByteArray("<c r='A1' t='inlineStr'><is><t>q</t></is></c>") << "q";
+    QTest::newRow("line ends") << cell("", "a\r\nb\rc") << "a\nb\nc";
+    // Far past the reader's block of 64 KB: a tag and a value cut where the inflated part is read on.
+    QTest::newRow("a value longer than a block")
+        << cell(" x=\"" + QByteArray(100000, '>') + "\"", "long") << "long";
+    QTest::newRow("a tag across blocks") << QByteArray(65530, ' ') + cell("", "across") << "across";
+}
+
+// The sheet's markup as writers give it, read to the same text.
+void TstFormats::sheetMarkup()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, text);
+    const QByteArray content = storedZip(
+        {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\" id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet><sheetData><row r=\"1\">" + row + "</row></sheetData></worksheet>"}});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto book = Workbook::open(writeTemp(dir, QStringLiteral("markup.xlsx"), content));
+    QCOMPARE(texts(book->activeSheet()), QStringList{text});
 }
 
 void TstFormats::xmlSpreadsheet_data()
