@@ -144,20 +144,34 @@ QString OdsReader::cellText(XmlScanner& xml)
 void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsizetype column,
                         qsizetype columnRepeat)
 {
-    QString type = xml.attribute(QLatin1String("value-type"), QLatin1String("office"));
+    // Types are plain words: compared where they stand, with no text made of them.
+    QLatin1String type = xml.rawAttribute(QLatin1String("value-type"), QLatin1String("office"));
     if (type.isNull()) {
-        type = xml.attribute(QLatin1String("value-type"));
+        type = xml.rawAttribute(QLatin1String("value-type"));
     }
-    const QString calcType = xml.attribute(QLatin1String("value-type"), QLatin1String("calcext"));
+    const QLatin1String calcType = xml.rawAttribute(QLatin1String("value-type"), QLatin1String("calcext"));
     const QLatin1String rawValue = xml.rawAttribute(QLatin1String("value"));
     // Parsed before the cell's text is read, while the attribute's bytes are still at hand.
     const std::optional<double> parsed = parseNumber(QByteArrayView(rawValue.data(), rawValue.size()));
     const QString value = parsed ? QString() : QString(rawValue);
-    const QString dateValue = xml.attribute(QLatin1String("date-value"));
-    const QString timeValue = xml.attribute(QLatin1String("time-value"));
-    const QString booleanValue = xml.attribute(QLatin1String("boolean-value"));
+    const bool isError = calcType == QLatin1String("error");
+    const bool isNumber = type == QLatin1String("float") || type == QLatin1String("percentage")
+                          || type == QLatin1String("currency");
+    const bool isDate = type == QLatin1String("date");
+    const bool isTime = type == QLatin1String("time");
+    const bool isBoolean = type == QLatin1String("boolean");
+    const bool isCurrency = type == QLatin1String("currency");
+    const QString dateValue = isDate ? xml.attribute(QLatin1String("date-value")) : QString();
+    const QString timeValue = isTime ? xml.attribute(QLatin1String("time-value")) : QString();
+    const QString booleanValue = isBoolean ? xml.attribute(QLatin1String("boolean-value")) : QString();
     const QString stringValue = xml.attribute(QLatin1String("string-value"));
-    QString text = cellText(xml);
+    // A typed cell's text is only how the sheet shows its value: it is passed over, not decoded.
+    QString text;
+    if (!isError && (isNumber || isDate || isTime || isBoolean)) {
+        xml.skipCurrentElement();
+    } else {
+        text = cellText(xml);
+    }
     const auto location = [&]() {
         return QStringLiteral("table \"%1\", cell %2%3: ")
             .arg(m_tableName, columnName(column + 1))
@@ -167,16 +181,15 @@ void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsi
     CellType cellType = CellType::Text;
     double number = 0;
     bool flag = false;
-    if (calcType == QLatin1String("error")) {
+    if (isError) {
         cellType = CellType::Error;
-    } else if (type == QLatin1String("float") || type == QLatin1String("percentage")
-               || type == QLatin1String("currency")) {
+    } else if (isNumber) {
         number = parsed.value_or(0);
         if (!parsed) {
             m_builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(value.left(40)));
         }
-        cellType = type == QLatin1String("currency") ? CellType::Currency : CellType::Number;
-    } else if (type == QLatin1String("date")) {
+        cellType = isCurrency ? CellType::Currency : CellType::Number;
+    } else if (isDate) {
         bool hasTime = false;
         const std::optional<double> days = isoDateDays(dateValue, &hasTime);
         if (!days) {
@@ -184,14 +197,14 @@ void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsi
         }
         number = *days;
         cellType = hasTime && *days != std::floor(*days) ? CellType::DateTime : CellType::Date;
-    } else if (type == QLatin1String("time")) {
+    } else if (isTime) {
         const std::optional<double> days = durationDays(timeValue);
         if (!days) {
             m_builder.fail(location() + QStringLiteral("not a time: \"%1\"").arg(timeValue.left(40)));
         }
         number = *days;
         cellType = CellType::Time;
-    } else if (type == QLatin1String("boolean")) {
+    } else if (isBoolean) {
         flag = booleanValue == QLatin1String("true") || booleanValue == QLatin1String("1");
         cellType = CellType::Boolean;
     } else if (!stringValue.isNull()) {

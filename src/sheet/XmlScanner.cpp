@@ -4,6 +4,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -73,9 +74,18 @@ void appendUtf8(std::string& bytes, char32_t code)
     bytes.append(out, size_t(n));
 }
 
-bool isNameEnd(char c)
+// Asked for every character of every name: a table, not a chain of comparisons.
+constexpr std::array<bool, 256> nameEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', '\n', '\r', '/', '=', '>', '"', '\'', '<'}) {
+        ends[static_cast<unsigned char>(c)] = true;
+    }
+    return ends;
+}();
+
+inline bool isNameEnd(char c)
 {
-    return isSpace(c) || c == '/' || c == '=' || c == '>' || c == '"' || c == '\'' || c == '<';
+    return nameEnds[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -514,10 +524,10 @@ QString XmlScanner::attribute(QLatin1String localName, QLatin1String prefix) con
     return {};
 }
 
-QLatin1String XmlScanner::rawAttribute(QLatin1String localName) const
+QLatin1String XmlScanner::rawAttribute(QLatin1String localName, QLatin1String prefix) const
 {
     for (const Attribute& a : m_attributes) {
-        if (same(a.name, localName)) {
+        if (same(a.name, localName) && (prefix.isNull() || same(a.prefix, prefix))) {
             return QLatin1String(m_buffer.constData() + a.valueAt, a.valueLength);
         }
     }

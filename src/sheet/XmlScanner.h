@@ -44,7 +44,7 @@ public:
     QString attribute(QLatin1String localName, QLatin1String prefix = QLatin1String()) const;
     /// The attribute's raw bytes, references not decoded: for values such as cell references and
     /// numbers that hold none. Null when there is none; valid until the next readNext().
-    QLatin1String rawAttribute(QLatin1String localName) const;
+    QLatin1String rawAttribute(QLatin1String localName, QLatin1String prefix = QLatin1String()) const;
     /// The text of the current Characters token.
     QString text() const;
     /// From a start element: the text of its content (child elements included) up to its end.
