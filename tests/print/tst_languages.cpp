@@ -137,11 +137,12 @@ void TstLanguages::languageLabels()
     }
     QCOMPARE(problems, QStringList());
     QCOMPARE(labels.size(), expected.size());
-    // LBL_LABEL_DIR keeps the first label as a PNG file, for looking at it.
+    // LBL_LABEL_DIR keeps the first label and the last (in ZPL, drawn over what the labels share) as
+    // PNG files, for looking at them.
     if (const QString dir = qEnvironmentVariable("LBL_LABEL_DIR"); !dir.isEmpty()) {
-        QVERIFY(test::saveLabel(
-            labels.first(),
-            QStringLiteral("%1/%2.png").arg(dir, QString::fromUtf8(QTest::currentDataTag()))));
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        QVERIFY(test::saveLabel(labels.first(), QStringLiteral("%1/%2.png").arg(dir, tag)));
+        QVERIFY(test::saveLabel(labels.last(), QStringLiteral("%1/%2-last.png").arg(dir, tag)));
     }
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const test::DecodedLabel& label = labels.at(i);
