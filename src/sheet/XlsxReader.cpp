@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace lbl::sheet {
@@ -294,6 +296,28 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             .arg(sheetName, columnName(column + 1))
             .arg(row + 1);
     };
+    // What a cell's type attribute says; anything else is read as a number, as before.
+    enum class Kind { Number, Shared, Formula, Boolean, Error, Date, Inline };
+    const auto kindOf = [](QLatin1String t) {
+        if (t == QLatin1String("s")) {
+            return Kind::Shared;
+        }
+        if (t == QLatin1String("str")) {
+            return Kind::Formula;
+        }
+        if (t == QLatin1String("b")) {
+            return Kind::Boolean;
+        }
+        if (t == QLatin1String("e")) {
+            return Kind::Error;
+        }
+        if (t == QLatin1String("d")) {
+            return Kind::Date;
+        }
+        return t == QLatin1String("inlineStr") ? Kind::Inline : Kind::Number;
+    };
+    // Kept from cell to cell, so a cell's value costs no allocation.
+    std::string valueBytes;
     while (!xml.atEnd()) {
         if (xml.readNext() != XmlScanner::Token::StartElement) {
             continue;
@@ -322,9 +346,9 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             row = std::max<qsizetype>(row, 0);
             ++column;
         }
-        const QByteArray type = QByteArrayView(xml.rawAttribute(QLatin1String("t"))).toByteArray();
+        const Kind kind = kindOf(xml.rawAttribute(QLatin1String("t")));
         const qsizetype style = QByteArrayView(xml.rawAttribute(QLatin1String("s"))).toLongLong();
-        QByteArray value;
+        valueBytes.clear();
         bool hasValue = false;
         QString inlineText;
         bool hasInline = false;
@@ -335,7 +359,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
                 --depth;
             } else if (token == XmlScanner::Token::StartElement) {
                 if (xml.nameIs("v")) {
-                    value = xml.readElementBytes();
+                    xml.readElementBytes(valueBytes);
                     hasValue = true;
                 } else if (xml.nameIs("is")) {
                     inlineText = richText(xml);
@@ -348,7 +372,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
         if (xml.hasError()) {
             break;
         }
-        if (type == "inlineStr") {
+        if (kind == Kind::Inline) {
             if (hasInline) {
                 m_builder.addText(row, column, inlineText);
             }
@@ -357,24 +381,26 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
         if (!hasValue) {
             continue;
         }
-        if (type == "s") {
+        const QByteArrayView value(valueBytes.data(), qsizetype(valueBytes.size()));
+        if (kind == Kind::Shared) {
             bool ok = false;
             const qsizetype index = value.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= qsizetype(m_strings.size())) {
-                m_builder.fail(location()
-                               + QStringLiteral("refers to shared string %1 of %2")
-                                     .arg(QString::fromUtf8(value.left(20)))
-                                     .arg(m_strings.size()));
+                m_builder.fail(
+                    location()
+                    + QStringLiteral("refers to shared string %1 of %2")
+                          .arg(QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 20))))
+                          .arg(m_strings.size()));
             }
             m_builder.addSharedText(row, column, m_strings[size_t(index)]);
-        } else if (type == "str") {
+        } else if (kind == Kind::Formula) {
             m_builder.addText(row, column, unescapeOoxml(QString::fromUtf8(value)));
-        } else if (type == "b") {
-            const QByteArray v = value.trimmed();
+        } else if (kind == Kind::Boolean) {
+            const QByteArrayView v = value.trimmed();
             m_builder.addBoolean(row, column, v == "1" || v == "true");
-        } else if (type == "e") {
+        } else if (kind == Kind::Error) {
             m_builder.addError(row, column, errorCodeOf(QString::fromUtf8(value)));
-        } else if (type == "d") {
+        } else if (kind == Kind::Date) {
             bool hasTime = false;
             const QString text = QString::fromUtf8(value);
             const std::optional<double> days = isoDateDays(text, &hasTime);
@@ -392,7 +418,8 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             if (!number) {
                 m_builder.fail(
                     location()
-                    + QStringLiteral("not a number: \"%1\"").arg(QString::fromUtf8(value.left(40))));
+                    + QStringLiteral("not a number: \"%1\"")
+                          .arg(QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 40)))));
             }
             const CellType cellType = style >= 0 && style < qsizetype(m_xfTypes.size())
                                           ? m_xfTypes[size_t(style)]

@@ -566,9 +566,8 @@ QString XmlScanner::readElementText()
     return out;
 }
 
-QByteArray XmlScanner::readElementBytes()
+void XmlScanner::readElementBytes(std::string& out)
 {
-    std::string& out = m_decoded;
     out.clear();
     int depth = 1;
     while (depth > 0) {
@@ -587,10 +586,9 @@ QByteArray XmlScanner::readElementBytes()
             --depth;
             break;
         default:
-            return QByteArray(out.data(), qsizetype(out.size()));
+            return;
         }
     }
-    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 void XmlScanner::skipCurrentElement()

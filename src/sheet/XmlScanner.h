@@ -49,8 +49,8 @@ public:
     QString text() const;
     /// From a start element: the text of its content (child elements included) up to its end.
     QString readElementText();
-    /// As readElementText(), as UTF-8 bytes.
-    QByteArray readElementBytes();
+    /// As readElementText(), as UTF-8 bytes in `out` (its room kept from cell to cell).
+    void readElementBytes(std::string& out);
     /// From a start element: skips to its end.
     void skipCurrentElement();
 
