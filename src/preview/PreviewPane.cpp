@@ -89,13 +89,13 @@ PreviewPane::PreviewPane(QWidget* parent)
         button->setFixedSize(toolIconPx + 6, toolIconPx + 6);
         return button;
     };
-    m_first = tool(QStyle::SP_MediaSkipBackward, QString(), QStringLiteral("First page"));
-    m_previous = tool(QStyle::SP_MediaSeekBackward, QString(), QStringLiteral("Previous page"));
-    m_next = tool(QStyle::SP_MediaSeekForward, QString(), QStringLiteral("Next page"));
-    m_last = tool(QStyle::SP_MediaSkipForward, QString(), QStringLiteral("Last page"));
-    m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
-    m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), QStringLiteral("Zoom in"));
-    m_zoomFit = tool(QStyle::SP_CustomBase, QStringLiteral("Fit"), QStringLiteral("Fit the page"));
+    m_first = tool(QStyle::SP_MediaSkipBackward, QString(), tr("First page"));
+    m_previous = tool(QStyle::SP_MediaSeekBackward, QString(), tr("Previous page"));
+    m_next = tool(QStyle::SP_MediaSeekForward, QString(), tr("Next page"));
+    m_last = tool(QStyle::SP_MediaSkipForward, QString(), tr("Last page"));
+    m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("\u2212"), tr("Zoom out"));
+    m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), tr("Zoom in"));
+    m_zoomFit = tool(QStyle::SP_CustomBase, tr("Fit"), tr("Fit the page"));
     m_zoomFit->setFixedWidth(toolIconPx * 2);
     m_zoomFit->setCheckable(true);
     m_first->setObjectName(QStringLiteral("firstPage"));
@@ -245,9 +245,9 @@ void PreviewPane::lastPage()
 QString PreviewPane::pageText() const
 {
     if (m_pageCount == 0) {
-        return QStringLiteral("No pages");
+        return tr("No pages");
     }
-    return QStringLiteral("Page %1 of %2").arg(m_current + 1).arg(m_pageCount);
+    return tr("Page %1 of %2").arg(m_current + 1).arg(m_pageCount);
 }
 
 const report::PreparedPage* PreviewPane::shownPage()

@@ -3,6 +3,7 @@
 
 #include "report/Units.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
@@ -25,17 +26,17 @@ struct SymbologyInfo
 };
 
 constexpr SymbologyInfo kSymbologies[] = {
-    {Symbology::Code128, "code128", "Code 128"},
-    {Symbology::Ean13, "ean13", "EAN-13"},
-    {Symbology::Ean8, "ean8", "EAN-8"},
-    {Symbology::UpcA, "upca", "UPC-A"},
-    {Symbology::Code39, "code39", "Code 39"},
-    {Symbology::Itf14, "itf14", "ITF-14"},
-    {Symbology::Gs1_128, "gs1_128", "GS1-128"},
-    {Symbology::QrCode, "qrcode", "QR Code"},
-    {Symbology::DataMatrix, "datamatrix", "Data Matrix"},
-    {Symbology::Pdf417, "pdf417", "PDF417"},
-    {Symbology::Aztec, "aztec", "Aztec"},
+    {Symbology::Code128, "code128", QT_TRANSLATE_NOOP("lbl::report", "Code 128")},
+    {Symbology::Ean13, "ean13", QT_TRANSLATE_NOOP("lbl::report", "EAN-13")},
+    {Symbology::Ean8, "ean8", QT_TRANSLATE_NOOP("lbl::report", "EAN-8")},
+    {Symbology::UpcA, "upca", QT_TRANSLATE_NOOP("lbl::report", "UPC-A")},
+    {Symbology::Code39, "code39", QT_TRANSLATE_NOOP("lbl::report", "Code 39")},
+    {Symbology::Itf14, "itf14", QT_TRANSLATE_NOOP("lbl::report", "ITF-14")},
+    {Symbology::Gs1_128, "gs1_128", QT_TRANSLATE_NOOP("lbl::report", "GS1-128")},
+    {Symbology::QrCode, "qrcode", QT_TRANSLATE_NOOP("lbl::report", "QR Code")},
+    {Symbology::DataMatrix, "datamatrix", QT_TRANSLATE_NOOP("lbl::report", "Data Matrix")},
+    {Symbology::Pdf417, "pdf417", QT_TRANSLATE_NOOP("lbl::report", "PDF417")},
+    {Symbology::Aztec, "aztec", QT_TRANSLATE_NOOP("lbl::report", "Aztec")},
 };
 
 const SymbologyInfo& info(Symbology symbology)
@@ -417,7 +418,7 @@ std::optional<Symbology> symbologyFromName(const QString& name)
 
 QString symbologyTitle(Symbology symbology)
 {
-    return QString::fromLatin1(info(symbology).title);
+    return QCoreApplication::translate("lbl::report", info(symbology).title);
 }
 
 bool isTwoDimensional(Symbology symbology)
