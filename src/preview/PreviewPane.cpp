@@ -96,7 +96,6 @@ PreviewPane::PreviewPane(QWidget* parent)
     m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("\u2212"), tr("Zoom out"));
     m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), tr("Zoom in"));
     m_zoomFit = tool(QStyle::SP_CustomBase, tr("Fit"), tr("Fit the page"));
-    m_zoomFit->setFixedWidth(toolIconPx * 2);
     m_zoomFit->setCheckable(true);
     m_first->setObjectName(QStringLiteral("firstPage"));
     m_previous->setObjectName(QStringLiteral("previousPage"));
@@ -110,6 +109,10 @@ PreviewPane::PreviewPane(QWidget* parent)
     QFont small = m_pageLabel->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_pageLabel->setFont(small);
+    // Its word is taller and wider in some languages than the space of two icons.
+    m_zoomFit->setFont(small);
+    m_zoomFit->setFixedWidth(
+        std::max(toolIconPx * 2, QFontMetrics(small).horizontalAdvance(m_zoomFit->text()) + 8));
     m_pageLabel->setAlignment(Qt::AlignCenter);
     m_pageLabel->setMinimumWidth(0);
     m_pageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
