@@ -138,6 +138,25 @@ and says how a run would reach the printer</source>
     </message>
 </context>
 <context>
+    <name>lbl::data</name>
+    <message>
+        <source>sheet &quot;%1&quot;: %2 %3 too large: %4 cells (at most %5)</source>
+        <translation>工作表“%1”：%2 %3 过大：%4 个单元格（最多 %5 个）</translation>
+    </message>
+    <message>
+        <source>used range</source>
+        <translation>已用区域</translation>
+    </message>
+    <message>
+        <source>range</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot;: not a range: &quot;%2&quot;</source>
+        <translation>工作表“%1”：不是区域：“%2”</translation>
+    </message>
+</context>
+<context>
     <name>lbl::designer::DataPanel</name>
     <message>
         <source>Drag a field onto a band for a text; hold Ctrl for a Code 128 barcode.</source>
@@ -1043,6 +1062,190 @@ The fields of the imported workbook are listed here.</source>
         <source>From the printer</source>
         <translation>由打印机决定</translation>
     </message>
+    <message>
+        <source>no reason given</source>
+        <translation>未给出原因</translation>
+    </message>
+    <message>
+        <source>The job %1 on printer &quot;%2&quot;</source>
+        <translation>打印机“%2”上的作业 %1</translation>
+    </message>
+    <message>
+        <source>The CUPS server %1 is not reachable: %2.</source>
+        <translation>无法连接 CUPS 服务器 %1：%2。</translation>
+    </message>
+    <message>
+        <source>No printer was named for the print job.</source>
+        <translation>打印作业没有指定打印机。</translation>
+    </message>
+    <message>
+        <source>Cannot print %1 copies on printer &quot;%2&quot;.</source>
+        <translation>无法在打印机“%2”上打印 %1 份。</translation>
+    </message>
+    <message>
+        <source>Cannot print on printer &quot;%1&quot;: the page size %2 x %3 mm is not valid.</source>
+        <translation>无法在打印机“%1”上打印：页面尺寸 %2 x %3 mm 无效。</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot; to print it on printer &quot;%2&quot;: %3.</source>
+        <translation>无法读取“%1”以在打印机“%2”上打印：%3。</translation>
+    </message>
+    <message>
+        <source>Cannot print on printer &quot;%1&quot;: the CUPS server %2 is not reachable: %3.</source>
+        <translation>无法在打印机“%1”上打印：无法连接 CUPS 服务器 %2：%3。</translation>
+    </message>
+    <message>
+        <source>Cannot print on printer &quot;%1&quot;: the CUPS server %2 does not answer: %3.</source>
+        <translation>无法在打印机“%1”上打印：CUPS 服务器 %2 没有应答：%3。</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; does not exist.</source>
+        <translation>打印机“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; does not accept jobs: %2.</source>
+        <translation>打印机“%1”不接受作业：%2。</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; is stopped: %2. Nothing was printed.</source>
+        <translation>打印机“%1”已停止：%2。什么也没有打印。</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; refused the job: %2.</source>
+        <translation>打印机“%1”拒绝了作业：%2。</translation>
+    </message>
+    <message>
+        <source>Cannot send the document to printer &quot;%1&quot;: %2.</source>
+        <translation>无法把文档发送到打印机“%1”：%2。</translation>
+    </message>
+    <message>
+        <source>The job %1 on printer &quot;%2&quot; was sent, but CUPS no longer answers about it: %3.</source>
+        <translation>打印机“%2”上的作业 %1 已发送，但 CUPS 不再回答它的状态：%3。</translation>
+    </message>
+    <message>
+        <source>cannot map the file: %1</source>
+        <translation>无法映射文件：%1</translation>
+    </message>
+    <message>
+        <source>no cross-reference table where the PDF writer puts it</source>
+        <translation>PDF 写出程序放置交叉引用表的位置没有交叉引用表</translation>
+    </message>
+    <message>
+        <source>more pages than were painted</source>
+        <translation>页数多于绘制的页数</translation>
+    </message>
+    <message>
+        <source>a page box of %1 values</source>
+        <translation>页面框有 %1 个值</translation>
+    </message>
+    <message>
+        <source>a page without its contents</source>
+        <translation>页面没有内容</translation>
+    </message>
+    <message>
+        <source>no trailer after the cross-reference table</source>
+        <translation>交叉引用表之后没有文件尾</translation>
+    </message>
+    <message>
+        <source>no object count in the trailer</source>
+        <translation>文件尾中没有对象数</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>无法创建文件“%1”。%2</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary file: %1</source>
+        <translation>无法创建临时文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot write PDF file &quot;%1&quot;</source>
+        <translation>无法写入 PDF 文件“%1”</translation>
+    </message>
+    <message>
+        <source>There are no pages to export</source>
+        <translation>没有可导出的页面</translation>
+    </message>
+    <message>
+        <source>The run has %1 pages, none of them in the page range %2</source>
+        <translation>本次共 %1 页，没有一页在页码范围 %2 内</translation>
+    </message>
+    <message>
+        <source>Cannot write PDF file &quot;%1&quot;: %2</source>
+        <translation>无法写入 PDF 文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; needs its language set: it has no driver, and neither the printer nor its settings say whether it speaks TSPL, ZPL or EPL. Choose the language in Printer Settings. Nothing was printed.</source>
+        <translation>打印机“%1”需要设置指令语言：它没有驱动程序，打印机本身和它的设置都没有说明它使用 TSPL、ZPL 还是 EPL。请在“打印机设置”中选择指令语言。什么也没有打印。</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 种</translation>
+    </message>
+    <message>
+        <source>custom sizes from %1 to %2</source>
+        <translation>自定义尺寸 %1 至 %2</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; cannot take labels of %2: it offers %3. Nothing was printed.</source>
+        <translation>打印机“%1”不能使用 %2 的标签：它提供 %3。什么也没有打印。</translation>
+    </message>
+    <message>
+        <source>Printing on printer &quot;%1&quot; was cancelled: %2 of %3 labels had been sent.</source>
+        <translation>在打印机“%1”上的打印已取消：已发送 %2 / %3 张标签。</translation>
+    </message>
+    <message>
+        <source>Cannot print on printer &quot;%1&quot;: %2.</source>
+        <translation>无法在打印机“%1”上打印：%2。</translation>
+    </message>
+    <message>
+        <source>The run has %1 pages, none of them in the page range %2; nothing was printed.</source>
+        <translation>本次共 %1 页，没有一页在页码范围 %2 内；什么也没有打印。</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary folder: %1</source>
+        <translation>无法创建临时文件夹：%1</translation>
+    </message>
+    <message>
+        <source>Labels %1 of %2 were not printed on printer &quot;%3&quot;.</source>
+        <translation>第 %1 张标签（共 %2 张）没有在打印机“%3”上打印。</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s driver file cannot be read</source>
+        <translation>无法读取打印机的驱动文件</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s driver gives no page setup: %1</source>
+        <translation>打印机的驱动没有给出页面设置：%1</translation>
+    </message>
+    <message>
+        <source>%1 was sent, but CUPS no longer answers about it: %2</source>
+        <translation>%1 已发送，但 CUPS 不再回答它的状态：%2</translation>
+    </message>
+    <message>
+        <source>%1 was canceled: %2.</source>
+        <translation>%1 已被取消：%2。</translation>
+    </message>
+    <message>
+        <source>%1 was aborted: %2.</source>
+        <translation>%1 已中止：%2。</translation>
+    </message>
+    <message>
+        <source>%1 was stopped: %2.</source>
+        <translation>%1 已停止：%2。</translation>
+    </message>
+    <message>
+        <source>%1 is held and will not print until it is released: %2.</source>
+        <translation>%1 被挂起，释放之前不会打印：%2。</translation>
+    </message>
+    <message>
+        <source>%1 waits: the printer has stopped: %2.</source>
+        <translation>%1 在等待：打印机已停止：%2。</translation>
+    </message>
+    <message>
+        <source>%1 pages in the file, %2 painted</source>
+        <translation>文件中有 %1 页，绘制了 %2 页</translation>
+    </message>
 </context>
 <context>
     <name>lbl::report</name>
@@ -1089,6 +1292,545 @@ The fields of the imported workbook are listed here.</source>
     <message>
         <source>Aztec</source>
         <translation>Aztec 二维码</translation>
+    </message>
+    <message>
+        <source>Barcode &quot;%1&quot;: invalid data &quot;%2&quot;: %3</source>
+        <translation>条码“%1”：数据“%2”无效：%3</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
+        <translation>校验位“%1”无效，应为“%2”</translation>
+    </message>
+    <message>
+        <source>Missing &quot;]&quot; in &quot;%1&quot;</source>
+        <translation>“%1”中缺少“]”</translation>
+    </message>
+    <message>
+        <source>Unknown expression &quot;[%1]&quot;</source>
+        <translation>未知表达式“[%1]”</translation>
+    </message>
+    <message>
+        <source>Unknown data set &quot;%1&quot;</source>
+        <translation>未知数据集“%1”</translation>
+    </message>
+    <message>
+        <source>Picture &quot;%1&quot;: the image of %2 x %3 pixels is too large</source>
+        <translation>图片“%1”：%2 x %3 像素的图像太大</translation>
+    </message>
+    <message>
+        <source>Picture &quot;%1&quot;: not a PNG or JPEG image (%2)</source>
+        <translation>图片“%1”：不是 PNG 或 JPEG 图像（%2）</translation>
+    </message>
+    <message>
+        <source>Picture &quot;%1&quot;: not a PNG or JPEG image</source>
+        <translation>图片“%1”：不是 PNG 或 JPEG 图像</translation>
+    </message>
+    <message>
+        <source>and %L1 more</source>
+        <translation>另有 %L1 条</translation>
+    </message>
+    <message>
+        <source>line %1: element &lt;%2&gt; has more than %3 attributes; the file is not read</source>
+        <translation>第 %1 行：元素 &lt;%2&gt; 的属性多于 %3 个；不读取该文件</translation>
+    </message>
+    <message>
+        <source>A data set alias</source>
+        <translation>数据集别名</translation>
+    </message>
+    <message>
+        <source>The script</source>
+        <translation>脚本</translation>
+    </message>
+    <message>
+        <source>The printer name</source>
+        <translation>打印机名称</translation>
+    </message>
+    <message>
+        <source>The template could not be written as XML.</source>
+        <translation>无法把模板写成 XML。</translation>
+    </message>
+    <message>
+        <source>Page &quot;%1&quot;</source>
+        <translation>页“%1”</translation>
+    </message>
+    <message>
+        <source>Band &quot;%1&quot;</source>
+        <translation>数据带“%1”</translation>
+    </message>
+    <message>
+        <source>Object &quot;%1&quot;</source>
+        <translation>对象“%1”</translation>
+    </message>
+    <message>
+        <source>missing or bad format version &quot;%1&quot;</source>
+        <translation>格式版本“%1”缺失或有误</translation>
+    </message>
+    <message>
+        <source>format version %1 is newer than this program reads (%2)</source>
+        <translation>格式版本 %1 比本程序能读取的版本（%2）新</translation>
+    </message>
+    <message>
+        <source>not a page range</source>
+        <translation>不是页码范围</translation>
+    </message>
+    <message>
+        <source>more than %1 %2; the rest is not read</source>
+        <translation>%2 多于 %1 个；其余部分不读取</translation>
+    </message>
+    <message>
+        <source>the external entity &quot;%1&quot; (&quot;%2&quot;) is not read</source>
+        <translation>不读取外部实体“%1”（“%2”）</translation>
+    </message>
+    <message>
+        <source>unknown element &lt;%1&gt;</source>
+        <translation>未知元素 &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>out of range %1 to %2</source>
+        <translation>超出范围 %1 至 %2</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>不是整数</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>不是 true 或 false</translation>
+    </message>
+    <message>
+        <source>not a colour</source>
+        <translation>不是颜色</translation>
+    </message>
+    <message>
+        <source>unknown value</source>
+        <translation>未知值</translation>
+    </message>
+    <message>
+        <source>the template holds more than %1 objects, more than a label can hold; the rest is not read</source>
+        <translation>模板中的对象多于 %1 个，超出一个标签所能容纳的数量；其余部分不读取</translation>
+    </message>
+    <message>
+        <source>not 0, 90, 180 or 270</source>
+        <translation>不是 0、90、180 或 270</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>无法创建文件“%1”。%2</translation>
+    </message>
+    <message>
+        <source>12 or 13 digits expected</source>
+        <translation>应为 12 或 13 位数字</translation>
+    </message>
+    <message>
+        <source>7 or 8 digits expected</source>
+        <translation>应为 7 或 8 位数字</translation>
+    </message>
+    <message>
+        <source>11 or 12 digits expected</source>
+        <translation>应为 11 或 12 位数字</translation>
+    </message>
+    <message>
+        <source>%1: no data source</source>
+        <translation>%1：没有数据源</translation>
+    </message>
+    <message>
+        <source>%1 on %L2 records, the first %3: %4</source>
+        <translation>%1：出现在 %L2 条记录中，前 %3 条为：%4</translation>
+    </message>
+    <message>
+        <source>%1 holds the character U+%2, which a template file cannot hold.</source>
+        <translation>%1 含有字符 U+%2，模板文件不能保存该字符。</translation>
+    </message>
+    <message>
+        <source>%1: not a label template (root element &lt;%2&gt;)</source>
+        <translation>%1：不是标签模板（根元素为 &lt;%2&gt;）</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; attribute &quot;%2&quot;: %3: &quot;%4&quot;</source>
+        <translation>&lt;%1&gt; 的属性“%2”：%3：“%4”</translation>
+    </message>
+    <message>
+        <source>%1: the file is %2 MB; a template file holds at most %3 MB</source>
+        <translation>%1：文件大小为 %2 MB；模板文件最大 %3 MB</translation>
+    </message>
+</context>
+<context>
+    <name>lbl::sheet</name>
+    <message>
+        <source>not a workbook (no compound file header)</source>
+        <translation>不是工作簿（没有复合文件头）</translation>
+    </message>
+    <message>
+        <source>the file is truncated</source>
+        <translation>文件不完整</translation>
+    </message>
+    <message>
+        <source>damaged file: unsupported sector size</source>
+        <translation>文件已损坏：不支持的扇区大小</translation>
+    </message>
+    <message>
+        <source>damaged file: the allocation table list ends early</source>
+        <translation>文件已损坏：分配表列表提前结束</translation>
+    </message>
+    <message>
+        <source>damaged file: a sector chain loops</source>
+        <translation>文件已损坏：扇区链出现循环</translation>
+    </message>
+    <message>
+        <source>damaged file: a stream is larger than the file</source>
+        <translation>文件已损坏：数据流大于文件</translation>
+    </message>
+    <message>
+        <source>damaged file: a sector chain points past the end of the allocation table</source>
+        <translation>文件已损坏：扇区链指向分配表末尾之后</translation>
+    </message>
+    <message>
+        <source>damaged file: a stream ends before its declared size</source>
+        <translation>文件已损坏：数据流在声明的大小之前结束</translation>
+    </message>
+    <message>
+        <source>damaged file: a stream is larger than the small-stream area</source>
+        <translation>文件已损坏：数据流大于小数据流区域</translation>
+    </message>
+    <message>
+        <source>damaged file: a sector chain points past the end of the small-stream area</source>
+        <translation>文件已损坏：扇区链指向小数据流区域末尾之后</translation>
+    </message>
+    <message>
+        <source>damaged file: the directory is empty</source>
+        <translation>文件已损坏：目录为空</translation>
+    </message>
+    <message>
+        <source>damaged file: the directory has no root entry</source>
+        <translation>文件已损坏：目录没有根条目</translation>
+    </message>
+    <message>
+        <source>damaged file: the small-stream area is larger than the file</source>
+        <translation>文件已损坏：小数据流区域大于文件</translation>
+    </message>
+    <message>
+        <source>a PNG picture</source>
+        <translation>PNG 图片</translation>
+    </message>
+    <message>
+        <source>a JPEG picture</source>
+        <translation>JPEG 图片</translation>
+    </message>
+    <message>
+        <source>a GIF picture</source>
+        <translation>GIF 图片</translation>
+    </message>
+    <message>
+        <source>a WebP picture</source>
+        <translation>WebP 图片</translation>
+    </message>
+    <message>
+        <source>a BMP picture</source>
+        <translation>BMP 图片</translation>
+    </message>
+    <message>
+        <source>a TIFF picture</source>
+        <translation>TIFF 图片</translation>
+    </message>
+    <message>
+        <source>a PDF document</source>
+        <translation>PDF 文档</translation>
+    </message>
+    <message>
+        <source>an XML file that is not a spreadsheet</source>
+        <translation>不是电子表格的 XML 文件</translation>
+    </message>
+    <message>
+        <source>binary data of no known spreadsheet format</source>
+        <translation>不属于任何已知电子表格格式的二进制数据</translation>
+    </message>
+    <message>
+        <source>an HTML page without a table, so there is nothing to read</source>
+        <translation>没有表格的 HTML 页面，没有可读取的内容</translation>
+    </message>
+    <message>
+        <source>damaged content.xml: %1 (at byte %2)</source>
+        <translation>content.xml 已损坏：%1（在第 %2 字节）</translation>
+    </message>
+    <message>
+        <source>table &quot;%1&quot;, cell %2%3: </source>
+        <translation>表“%1”，单元格 %2%3：</translation>
+    </message>
+    <message>
+        <source>not a number: &quot;%1&quot;</source>
+        <translation>不是数字：“%1”</translation>
+    </message>
+    <message>
+        <source>not a date: &quot;%1&quot;</source>
+        <translation>不是日期：“%1”</translation>
+    </message>
+    <message>
+        <source>not a time: &quot;%1&quot;</source>
+        <translation>不是时间：“%1”</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot; has a value in row %2, past the last row a sheet can hold (%3)</source>
+        <translation>工作表“%1”在第 %2 行有值，超出了工作表的最大行数（%3）</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot; has a value in column %2, past the last column a sheet can hold (%3)</source>
+        <translation>工作表“%1”在第 %2 列有值，超出了工作表的最大列数（%3）</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot; holds more than %2 cells</source>
+        <translation>工作表“%1”的单元格多于 %2 个</translation>
+    </message>
+    <message>
+        <source>the workbook holds no sheet</source>
+        <translation>工作簿中没有工作表</translation>
+    </message>
+    <message>
+        <source>range %1 too large: %2 cells (at most %3)</source>
+        <translation>区域 %1 过大：%2 个单元格（最多 %3 个）</translation>
+    </message>
+    <message>
+        <source>the workbook is encrypted (password-protected); save it without a password and try again</source>
+        <translation>工作簿已加密（有密码保护）；请不带密码另存后再试</translation>
+    </message>
+    <message>
+        <source>not a workbook (no Workbook or Book stream)</source>
+        <translation>不是工作簿（没有 Workbook 或 Book 数据流）</translation>
+    </message>
+    <message>
+        <source>not a regular file (a folder, device or pipe cannot be read as a workbook)</source>
+        <translation>不是普通文件（文件夹、设备或管道不能作为工作簿读取）</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>not a workbook (the file is empty)</source>
+        <translation>不是工作簿（文件为空）</translation>
+    </message>
+    <message>
+        <source>not a workbook (an OpenDocument file of type %1)</source>
+        <translation>不是工作簿（类型为 %1 的 OpenDocument 文件）</translation>
+    </message>
+    <message>
+        <source>not a workbook (a zip archive of other files)</source>
+        <translation>不是工作簿（装有其他文件的 zip 压缩包）</translation>
+    </message>
+    <message>
+        <source>an Excel 2.x-4.0 worksheet (BIFF2-4), a format too old to be read; save it as Excel 97-2003 (.xls) or .xlsx</source>
+        <translation>Excel 2.x-4.0 工作表（BIFF2-4），格式太旧无法读取；请另存为 Excel 97-2003 (.xls) 或 .xlsx</translation>
+    </message>
+    <message>
+        <source>not a workbook (%1)</source>
+        <translation>不是工作簿（%1）</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: a string runs past its record</source>
+        <translation>工作簿数据流已损坏：字符串超出了所在记录</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: record 0x%1 at offset %2 is too short</source>
+        <translation>工作簿数据流已损坏：偏移 %2 处的记录 0x%1 太短</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: record at offset %1 runs past the end</source>
+        <translation>工作簿数据流已损坏：偏移 %1 处的记录超出末尾</translation>
+    </message>
+    <message>
+        <source>not a supported workbook (saved by a spreadsheet program older than Excel 5)</source>
+        <translation>不是支持的工作簿（由早于 Excel 5 的电子表格程序保存）</translation>
+    </message>
+    <message>
+        <source>not a workbook (the workbook stream has no BIFF header)</source>
+        <translation>不是工作簿（工作簿数据流没有 BIFF 头）</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: a sheet does not start where the index says</source>
+        <translation>工作簿数据流已损坏：工作表不在索引所指的位置开始</translation>
+    </message>
+    <message>
+        <source>the workbook is password-protected; save it without a password and try again</source>
+        <translation>工作簿有密码保护；请不带密码另存后再试</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: it lists more than %1 sheets</source>
+        <translation>工作簿数据流已损坏：列出的工作表多于 %1 个</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: a sheet starts past the end of the stream</source>
+        <translation>工作簿数据流已损坏：工作表的起点在数据流末尾之后</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: the sheet index points at the workbook&apos;s own globals, not at a sheet</source>
+        <translation>工作簿数据流已损坏：工作表索引指向工作簿的全局区，而不是工作表</translation>
+    </message>
+    <message>
+        <source>damaged workbook stream: a cell refers to shared string %1 of %2</source>
+        <translation>工作簿数据流已损坏：单元格引用了共享字符串 %1（共 %2 个）</translation>
+    </message>
+    <message>
+        <source>damaged workbook: sheet &quot;%1&quot; names no part</source>
+        <translation>工作簿已损坏：工作表“%1”没有指明部件</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot;, cell %2%3: </source>
+        <translation>工作表“%1”，单元格 %2%3：</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot;: a cell has the reference &quot;%2&quot;</source>
+        <translation>工作表“%1”：有单元格的引用为“%2”</translation>
+    </message>
+    <message>
+        <source>refers to shared string %1 of %2</source>
+        <translation>引用了共享字符串 %1（共 %2 个）</translation>
+    </message>
+    <message>
+        <source>damaged %1: %2 (at byte %3)</source>
+        <translation>%1 已损坏：%2（在第 %3 字节）</translation>
+    </message>
+    <message>
+        <source>damaged %1: %2 (line %3, column %4)</source>
+        <translation>%1 已损坏：%2（第 %3 行，第 %4 列）</translation>
+    </message>
+    <message>
+        <source>premature end of document</source>
+        <translation>文档提前结束</translation>
+    </message>
+    <message>
+        <source>text outside the root element</source>
+        <translation>根元素之外有文本</translation>
+    </message>
+    <message>
+        <source>unterminated comment</source>
+        <translation>注释没有结束</translation>
+    </message>
+    <message>
+        <source>unterminated processing instruction</source>
+        <translation>处理指令没有结束</translation>
+    </message>
+    <message>
+        <source>misplaced or unterminated CDATA section</source>
+        <translation>CDATA 段位置错误或没有结束</translation>
+    </message>
+    <message>
+        <source>unterminated declaration</source>
+        <translation>声明没有结束</translation>
+    </message>
+    <message>
+        <source>a document type with its own definitions is not read</source>
+        <translation>不读取自带定义的文档类型</translation>
+    </message>
+    <message>
+        <source>unterminated tag</source>
+        <translation>标记没有结束</translation>
+    </message>
+    <message>
+        <source>junk in an end tag</source>
+        <translation>结束标记中有多余内容</translation>
+    </message>
+    <message>
+        <source>end tag &lt;/%1&gt; without a start</source>
+        <translation>结束标记 &lt;/%1&gt; 没有对应的开始标记</translation>
+    </message>
+    <message>
+        <source>end tag &lt;/%1&gt; does not close &lt;%2&gt;</source>
+        <translation>结束标记 &lt;/%1&gt; 与 &lt;%2&gt; 不匹配</translation>
+    </message>
+    <message>
+        <source>a tag without a name</source>
+        <translation>标记没有名称</translation>
+    </message>
+    <message>
+        <source>content after the root element</source>
+        <translation>根元素之后还有内容</translation>
+    </message>
+    <message>
+        <source>junk after &apos;/&apos; in a tag</source>
+        <translation>标记中“/”之后有多余内容</translation>
+    </message>
+    <message>
+        <source>an attribute without a name</source>
+        <translation>属性没有名称</translation>
+    </message>
+    <message>
+        <source>an attribute without a value</source>
+        <translation>属性没有值</translation>
+    </message>
+    <message>
+        <source>an attribute value without quotes</source>
+        <translation>属性值没有引号</translation>
+    </message>
+    <message>
+        <source>an unterminated attribute value</source>
+        <translation>属性值没有结束</translation>
+    </message>
+    <message>
+        <source>a &apos;&amp;&apos; that starts no reference</source>
+        <translation>“&amp;”之后不是引用</translation>
+    </message>
+    <message>
+        <source>a reference to no character: &amp;%1;</source>
+        <translation>引用不代表任何字符：&amp;%1;</translation>
+    </message>
+    <message>
+        <source>a reference to an unknown entity: &amp;%1;</source>
+        <translation>引用了未知实体：&amp;%1;</translation>
+    </message>
+    <message>
+        <source>an XML file that is not a spreadsheet (its root is &lt;%1&gt;)</source>
+        <translation>不是电子表格的 XML 文件（根元素为 &lt;%1&gt;）</translation>
+    </message>
+    <message>
+        <source>damaged XML spreadsheet: %1 (at byte %2)</source>
+        <translation>XML 电子表格已损坏：%1（在第 %2 字节）</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: %1 holds %2 bytes where its entry says %3</source>
+        <translation>zip 压缩包已损坏：%1 有 %2 字节，而其条目记载为 %3</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: %1 fails its checksum</source>
+        <translation>zip 压缩包已损坏：%1 校验和不符</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: %1 cannot be inflated</source>
+        <translation>zip 压缩包已损坏：%1 无法解压</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: %1 holds more bytes than its entry says (%2)</source>
+        <translation>zip 压缩包已损坏：%1 的字节数多于其条目记载（%2）</translation>
+    </message>
+    <message>
+        <source>damaged zip archive (its table of contents cannot be read)</source>
+        <translation>zip 压缩包已损坏（无法读取其目录）</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: the entry of %1 cannot be read</source>
+        <translation>zip 压缩包已损坏：无法读取 %1 的条目</translation>
+    </message>
+    <message>
+        <source>the workbook is encrypted (%1); save it without a password and try again</source>
+        <translation>工作簿已加密（%1）；请不带密码另存后再试</translation>
+    </message>
+    <message>
+        <source>damaged zip archive: %1 cannot be opened</source>
+        <translation>zip 压缩包已损坏：无法打开 %1</translation>
+    </message>
+    <message>
+        <source>damaged package: it has no %1</source>
+        <translation>文件包已损坏：缺少 %1</translation>
+    </message>
+    <message>
+        <source>%1 would inflate to %2 bytes, more than the %3 one part may hold</source>
+        <translation>%1 解压后将有 %2 字节，超过单个部件最多 %3 字节的限制</translation>
     </message>
 </context>
 </TS>

@@ -482,14 +482,14 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
     BarcodeSymbol result;
     result.symbology = style.symbology;
     const auto fail = [&](const QString& reason) {
-        result.error = QStringLiteral("Barcode \"%1\": invalid data \"%2\": %3")
+        result.error = QCoreApplication::translate("lbl::report", "Barcode \"%1\": invalid data \"%2\": %3")
                            .arg(symbologyTitle(style.symbology), data, reason);
         return result;
     };
 
     ZintPtr symbol(ZBarcode_Create());
     if (!symbol) {
-        return fail(QStringLiteral("out of memory"));
+        return fail(QCoreApplication::translate("lbl::report", "out of memory"));
     }
     // At scale 1 the vector output counts two units per module.
     symbol->scale = 0.5f;
@@ -522,17 +522,17 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
         break;
     case Symbology::Ean13:
         if (!checkedOrNot(12, BARCODE_EANX, BARCODE_EANX_CHK)) {
-            return fail(QStringLiteral("12 or 13 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "12 or 13 digits expected"));
         }
         break;
     case Symbology::Ean8:
         if (!checkedOrNot(7, BARCODE_EANX, BARCODE_EANX_CHK)) {
-            return fail(QStringLiteral("7 or 8 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "7 or 8 digits expected"));
         }
         break;
     case Symbology::UpcA:
         if (!checkedOrNot(11, BARCODE_UPCA, BARCODE_UPCA_CHK)) {
-            return fail(QStringLiteral("11 or 12 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "11 or 12 digits expected"));
         }
         break;
     case Symbology::Code39:
@@ -544,9 +544,10 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
         if (data.size() == 14 && allDigits(data)) {
             const int expected = gs1CheckDigit(data.left(13));
             if (data.at(13).unicode() - u'0' != expected) {
-                return fail(QStringLiteral("Invalid check digit '%1', expecting '%2'")
-                                .arg(data.at(13))
-                                .arg(expected));
+                return fail(
+                    QCoreApplication::translate("lbl::report", "Invalid check digit '%1', expecting '%2'")
+                        .arg(data.at(13))
+                        .arg(expected));
             }
             payload = data.left(13);
         }

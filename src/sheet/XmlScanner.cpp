@@ -1,6 +1,7 @@
 // A small, fast pull reader for the large XML parts of workbooks (sheet data, table content).
 #include "sheet/XmlScanner.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <cstring>
@@ -122,7 +123,7 @@ XmlScanner::Token XmlScanner::readNext()
     for (;;) {
         if (!fill(m_pos + 1)) {
             if (!m_rootSeen || !m_openStarts.empty()) {
-                return fail(QStringLiteral("premature end of document"));
+                return fail(QCoreApplication::translate("lbl::sheet", "premature end of document"));
             }
             m_token = Token::EndDocument;
             return m_token;
@@ -140,7 +141,8 @@ XmlScanner::Token XmlScanner::readNext()
             if (m_openStarts.empty()) {
                 for (qsizetype i = m_textAt; i < end; ++i) {
                     if (!isSpace(m_buffer.at(i))) {
-                        return fail(QStringLiteral("text outside the root element"));
+                        return fail(
+                            QCoreApplication::translate("lbl::sheet", "text outside the root element"));
                     }
                 }
                 continue;
@@ -159,7 +161,7 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<!--")) {
             const qsizetype end = find("-->", m_pos + 4);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated comment"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated comment"));
             }
             m_pos = end + 3;
             continue;
@@ -167,7 +169,7 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<?")) {
             const qsizetype end = find("?>", m_pos + 2);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated processing instruction"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated processing instruction"));
             }
             m_pos = end + 2;
             continue;
@@ -175,7 +177,8 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<![CDATA[")) {
             const qsizetype end = find("]]>", m_pos + 9);
             if (end < 0 || m_openStarts.empty()) {
-                return fail(QStringLiteral("misplaced or unterminated CDATA section"));
+                return fail(
+                    QCoreApplication::translate("lbl::sheet", "misplaced or unterminated CDATA section"));
             }
             m_textAt = m_pos + 9;
             m_textLength = end - m_textAt;
@@ -187,11 +190,12 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<!")) {
             const qsizetype end = find('>', m_pos + 2);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated declaration"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated declaration"));
             }
             // Entity definitions would need a full parser; workbooks never carry them.
             if (m_buffer.indexOf('[', m_pos) >= 0 && m_buffer.indexOf('[', m_pos) < end) {
-                return fail(QStringLiteral("a document type with its own definitions is not read"));
+                return fail(QCoreApplication::translate(
+                    "lbl::sheet", "a document type with its own definitions is not read"));
             }
             m_pos = end + 1;
             continue;
@@ -207,7 +211,7 @@ XmlScanner::Token XmlScanner::readTag()
     char quote = 0;
     for (;; ++i) {
         if (i >= m_buffer.size() && !fill(i + 1)) {
-            return fail(QStringLiteral("unterminated tag"));
+            return fail(QCoreApplication::translate("lbl::sheet", "unterminated tag"));
         }
         const char c = m_buffer.at(i);
         if (quote) {
@@ -234,17 +238,19 @@ XmlScanner::Token XmlScanner::readTag()
         }
         for (qsizetype k = nameEnd; k < end; ++k) {
             if (!isSpace(b[k])) {
-                return fail(QStringLiteral("junk in an end tag"));
+                return fail(QCoreApplication::translate("lbl::sheet", "junk in an end tag"));
             }
         }
         const QLatin1String qualified(b + begin + 1, nameEnd - begin - 1);
         if (m_openStarts.empty()) {
-            return fail(QStringLiteral("end tag </%1> without a start").arg(qualified));
+            return fail(
+                QCoreApplication::translate("lbl::sheet", "end tag </%1> without a start").arg(qualified));
         }
         const qsizetype start = m_openStarts.back();
         const QLatin1String open(m_openNames.constData() + start, m_openNames.size() - start);
         if (!same(open, qualified)) {
-            return fail(QStringLiteral("end tag </%1> does not close <%2>").arg(qualified, open));
+            return fail(QCoreApplication::translate("lbl::sheet", "end tag </%1> does not close <%2>")
+                            .arg(qualified, open));
         }
         splitName(qualified, m_prefix, m_name);
         m_openStarts.pop_back();
@@ -259,10 +265,10 @@ XmlScanner::Token XmlScanner::readTag()
         ++k;
     }
     if (k == begin) {
-        return fail(QStringLiteral("a tag without a name"));
+        return fail(QCoreApplication::translate("lbl::sheet", "a tag without a name"));
     }
     if (m_rootClosed) {
-        return fail(QStringLiteral("content after the root element"));
+        return fail(QCoreApplication::translate("lbl::sheet", "content after the root element"));
     }
     const QLatin1String qualified(b + begin, k - begin);
     m_attributes.clear();
@@ -276,7 +282,7 @@ XmlScanner::Token XmlScanner::readTag()
         }
         if (b[k] == '/') {
             if (k + 1 != end) {
-                return fail(QStringLiteral("junk after '/' in a tag"));
+                return fail(QCoreApplication::translate("lbl::sheet", "junk after '/' in a tag"));
             }
             selfClosing = true;
             break;
@@ -286,7 +292,7 @@ XmlScanner::Token XmlScanner::readTag()
             ++k;
         }
         if (k == nameStart) {
-            return fail(QStringLiteral("an attribute without a name"));
+            return fail(QCoreApplication::translate("lbl::sheet", "an attribute without a name"));
         }
         Attribute attribute;
         splitName(QLatin1String(b + nameStart, k - nameStart), attribute.prefix, attribute.name);
@@ -294,21 +300,21 @@ XmlScanner::Token XmlScanner::readTag()
             ++k;
         }
         if (k >= end || b[k] != '=') {
-            return fail(QStringLiteral("an attribute without a value"));
+            return fail(QCoreApplication::translate("lbl::sheet", "an attribute without a value"));
         }
         ++k;
         while (k < end && isSpace(b[k])) {
             ++k;
         }
         if (k >= end || (b[k] != '"' && b[k] != '\'')) {
-            return fail(QStringLiteral("an attribute value without quotes"));
+            return fail(QCoreApplication::translate("lbl::sheet", "an attribute value without quotes"));
         }
         const char q = b[k];
         const qsizetype valueStart = k + 1;
         const char* close =
             static_cast<const char*>(std::memchr(b + valueStart, q, size_t(end - valueStart)));
         if (!close) {
-            return fail(QStringLiteral("an unterminated attribute value"));
+            return fail(QCoreApplication::translate("lbl::sheet", "an unterminated attribute value"));
         }
         attribute.valueAt = valueStart;
         attribute.valueLength = (close - b) - valueStart;
@@ -363,7 +369,7 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) 
         const char* semicolon =
             static_cast<const char*>(std::memchr(p, ';', size_t(std::min<qsizetype>(end - p, 12))));
         if (!semicolon) {
-            m_lateError = QStringLiteral("a '&' that starts no reference");
+            m_lateError = QCoreApplication::translate("lbl::sheet", "a '&' that starts no reference");
             return false;
         }
         const QLatin1String name(p + 1, semicolon - p - 1);
@@ -383,13 +389,15 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, QByteArray& bytes) 
             const uint code = QByteArray(name.data() + (hex ? 2 : 1), name.size() - (hex ? 2 : 1))
                                   .toUInt(&ok, hex ? 16 : 10);
             if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-                m_lateError = QStringLiteral("a reference to no character: &%1;").arg(name);
+                m_lateError =
+                    QCoreApplication::translate("lbl::sheet", "a reference to no character: &%1;").arg(name);
                 return false;
             }
             const char32_t c32 = code;
             bytes += QString::fromUcs4(&c32, 1).toUtf8();
         } else {
-            m_lateError = QStringLiteral("a reference to an unknown entity: &%1;").arg(name);
+            m_lateError =
+                QCoreApplication::translate("lbl::sheet", "a reference to an unknown entity: &%1;").arg(name);
             return false;
         }
         p = semicolon + 1;

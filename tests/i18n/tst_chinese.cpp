@@ -16,11 +16,13 @@
 #include "report/DataLink.h"
 #include "report/Report.h"
 #include "settings/Settings.h"
+#include "sheet/Workbook.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -128,10 +130,19 @@ public:
         }
     }
 
+    // A tip is read, never typed: an accelerator mark in it shows as a stray '&'.
+    void tip(const QString& where, const QString& text)
+    {
+        check(where, text);
+        if (QString(text).remove(QLatin1String("&&")).contains(u'&')) {
+            faults << QStringLiteral("%1: \"%2\" (accelerator mark)").arg(where, text);
+        }
+    }
+
     void action(const QString& where, QAction* a)
     {
         check(where + QStringLiteral(" action"), a->text());
-        check(where + QStringLiteral(" action tip"), a->toolTip());
+        tip(where + QStringLiteral(" action tip"), a->toolTip());
         check(where + QStringLiteral(" action status"), a->statusTip());
     }
 
@@ -144,7 +155,7 @@ public:
             const QString where =
                 QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
             check(where + QStringLiteral(" title"), w->windowTitle());
-            check(where + QStringLiteral(" tip"), w->toolTip());
+            tip(where + QStringLiteral(" tip"), w->toolTip());
             check(where + QStringLiteral(" status"), w->statusTip());
             check(where + QStringLiteral(" what's this"), w->whatsThis());
             for (QAction* a : w->actions()) {
@@ -175,7 +186,7 @@ public:
             } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < tabs->count(); ++i) {
                     check(where, tabs->tabText(i));
-                    check(where + QStringLiteral(" tip"), tabs->tabToolTip(i));
+                    tip(where + QStringLiteral(" tip"), tabs->tabToolTip(i));
                 }
             } else if (auto* list = qobject_cast<QListWidget*>(w)) {
                 for (int i = 0; i < list->count(); ++i) {
@@ -253,6 +264,8 @@ private slots:
     void windows_data();
     void windows();
     void fixedTextsStay();
+    void fileMessages_data();
+    void fileMessages();
 
 private:
     QTemporaryDir m_home;
@@ -394,6 +407,49 @@ void TstChinese::fixedTextsStay()
              QStringLiteral("Unable to write to a.ini"));
     // While the program's own texts change.
     QCOMPARE(lbl::preview::PrinterSettingsDialog::titleText(), QStringLiteral("打印机设置"));
+}
+
+void TstChinese::fileMessages_data()
+{
+    QTest::addColumn<QString>("kind"); ///< "template" or "workbook"
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); ///< what the message holds
+    QTest::newRow("template with an unknown element")
+        << "template" << QByteArray("<label-template version=\"1\"><gadget/></label-template>")
+        << QStringLiteral("未知元素 <gadget>");
+    QTest::newRow("template with a bad number")
+        << "template" << QByteArray("<label-template version=\"1\"><page width=\"wide\"/></label-template>")
+        << QStringLiteral("的属性“width”：不是数字：“wide”");
+    QTest::newRow("empty workbook") << "workbook" << QByteArray() << QStringLiteral("不是工作簿（文件为空）");
+    QTest::newRow("picture as workbook")
+        << "workbook" << QByteArray("\x89PNG\r\n\x1a\n0000", 12) << QStringLiteral("不是工作簿（PNG 图片）");
+}
+
+// The messages of reading files speak the user's language too.
+void TstChinese::fileMessages()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = m_home.filePath(kind == QLatin1String("template") ? "bad.lbt" : "bad.xls");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QString shown;
+    if (kind == QLatin1String("template")) {
+        lbl::report::Report report;
+        lbl::report::ErrorList errors;
+        report.loadFromFile(path, errors);
+        shown = errors.lines().join(u'\n');
+    } else {
+        try {
+            lbl::sheet::Workbook::open(path);
+        } catch (const lbl::sheet::ImportError& e) {
+            shown = QString::fromUtf8(e.what());
+        }
+    }
+    QVERIFY2(shown.contains(message), qPrintable(shown));
 }
 
 QTEST_MAIN(TstChinese)
