@@ -251,10 +251,6 @@ The fields of the imported workbook are listed here.</source>
         <translation>另存为(&amp;A)…</translation>
     </message>
     <message>
-        <source>Page &amp;setup…</source>
-        <translation>页面设置(&amp;S)…</translation>
-    </message>
-    <message>
         <source>P&amp;rinter settings…</source>
         <translation>打印机设置(&amp;R)…</translation>
     </message>
@@ -509,6 +505,10 @@ The fields of the imported workbook are listed here.</source>
     <message>
         <source>Save changes to %1?</source>
         <translation>是否保存对 %1 的修改？</translation>
+    </message>
+    <message>
+        <source>Page set&amp;up…</source>
+        <translation>页面设置(&amp;U)…</translation>
     </message>
 </context>
 <context>

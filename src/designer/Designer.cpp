@@ -254,7 +254,7 @@ void Designer::buildActions()
                                  QKeySequence::Save, [this] { save(); }));
     addAction(file, tr("Save &As…"), QIcon(), QKeySequence::SaveAs, [this] { saveAs(); });
     file->addSeparator();
-    addAction(file, tr("Page &setup…"), designerIcon(IconKind::PageSetup), QKeySequence(),
+    addAction(file, tr("Page set&up…"), designerIcon(IconKind::PageSetup), QKeySequence(),
               [this] { editPageSetup(); });
     addAction(file, tr("P&rinter settings…"), QIcon(), QKeySequence(), [this] {
         // The printer the next run prints on: the one named for it, else the default.

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -169,6 +170,21 @@ public:
                 check(where, group->title());
             } else if (auto* menu = qobject_cast<QMenu*>(w)) {
                 check(where, menu->title());
+                // Two items with one key: the key only moves between them.
+                QMap<QChar, QString> keys;
+                for (QAction* a : menu->actions()) {
+                    const QString text = QString(a->text()).remove(QLatin1String("&&"));
+                    const qsizetype at = text.indexOf(u'&');
+                    if (at < 0 || at + 1 >= text.size()) {
+                        continue;
+                    }
+                    const QChar key = text.at(at + 1).toLower();
+                    if (keys.contains(key)) {
+                        faults << QStringLiteral("%1: \"%2\" and \"%3\" share a key")
+                                      .arg(where, keys[key], a->text());
+                    }
+                    keys.insert(key, a->text());
+                }
             } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
                 for (QAction* a : bar->actions()) {
                     if (a->text().indexOf(u'&') < 0) {
