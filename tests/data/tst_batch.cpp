@@ -307,6 +307,9 @@ void TstBatch::messagesFollowTheLocale_data()
     QTest::newRow("zh_CN: bad resolution") << "zh_CN.UTF-8" << badDpi << "不是以 dpi 表示的分辨率：abc\n";
     QTest::newRow("zh_CN: usage") << "zh_CN.UTF-8" << QStringList{"records"}
                                   << "用法：\n  labelprint-batch records WORKBOOK\n";
+    QTest::newRow("zh_CN: import message")
+        << "zh_CN.UTF-8" << QStringList{"records", fixture("label_30x40.lbt")}
+        << "label_30x40.lbt: 不是工作簿（不是电子表格的 XML 文件）.\n";
     // The message the import fixes stays as written.
     QTest::newRow("zh_CN: fixed message")
         << "zh_CN.UTF-8" << QStringList{"records", fixture("import_duplicate.xls")}

@@ -1,6 +1,7 @@
 // The program under a Chinese locale: every window and dialog speaks Chinese, the fixed texts stay as
 // written, and the language follows the locale environment.
 #include "app/Tfrm_barcode.h"
+#include "boxes/BoxTexts.h"
 #include "common/RecordingMessageBoxes.h"
 #include "data/RecordSet.h"
 #include "data/WorkbookImport.h"
@@ -423,6 +424,7 @@ void TstChinese::fixedTextsStay()
              QStringLiteral("Unable to write to a.ini"));
     // While the program's own texts change.
     QCOMPARE(lbl::preview::PrinterSettingsDialog::titleText(), QStringLiteral("打印机设置"));
+    QCOMPARE(lbl::boxes::engineErrorHeading(), QStringLiteral("出现了以下错误："));
 }
 
 void TstChinese::fileMessages_data()
