@@ -65,6 +65,36 @@ and says how a run would reach the printer</source>
     </message>
 </context>
 <context>
+    <name>Expression</name>
+    <message>
+        <source>Format &quot;%1&quot; in &quot;[%2]&quot;: %3</source>
+        <translation>“[%2]”中的格式“%1”：%3</translation>
+    </message>
+    <message>
+        <source>&quot;[%1]&quot; is no serial: write [Serial(start,step,width)] with whole numbers, step at most %2, width at most %3</source>
+        <translation>“[%1]”不是序号：请写作 [Serial(起始,步长,宽度)]，均为整数，步长最大 %2，宽度最大 %3</translation>
+    </message>
+</context>
+<context>
+    <name>Prepare</name>
+    <message>
+        <source>Record %1: the number of copies &quot;%2&quot; is not a whole number from 0 to %3; the record is not printed</source>
+        <translation>记录 %1：份数“%2”不是 0 到 %3 之间的整数；该记录不打印</translation>
+    </message>
+    <message>
+        <source>Record %1: the %2 data &quot;%3&quot; has a wrong check digit, the right one is %4; the label is not printed</source>
+        <translation>记录 %1：%2 数据“%3”的校验位错误，正确的应为 %4；该标签不打印</translation>
+    </message>
+    <message>
+        <source>Start at label %1: a page holds %2 labels; the first label goes to label %2</source>
+        <translation>起始标签 %1：一页只有 %2 张标签；第一张标签放在第 %2 张的位置</translation>
+    </message>
+    <message>
+        <source>Text &quot;%1&quot;: format &quot;%2&quot;: %3</source>
+        <translation>文本“%1”：格式“%2”：%3</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Page header</source>
@@ -637,6 +667,30 @@ The fields of the imported workbook are listed here.</source>
         <source>This template (%1 x %2 mm)</source>
         <translation>本模板（%1 x %2 mm）</translation>
     </message>
+    <message>
+        <source>All records, or e.g. 5-20,31</source>
+        <translation>全部记录，或如 5-20,31</translation>
+    </message>
+    <message>
+        <source>Records to print by their numbers: 5, 5-20, 7- (from 7 on), joined by commas; empty for all</source>
+        <translation>按编号选择要打印的记录：5、5-20、7-（从第 7 条起），多项用逗号分隔；留空为全部</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>On a part-used sheet of labels, the position of the first label; the positions before it stay blank</source>
+        <translation>用于已用过一部分的整张标签纸：第一张标签的位置，它之前的位置留空</translation>
+    </message>
+    <message>
+        <source>Start at label</source>
+        <translation>起始标签</translation>
+    </message>
+    <message>
+        <source> of %1</source>
+        <translation> / %1</translation>
+    </message>
 </context>
 <context>
     <name>lbl::designer::PagesView</name>
@@ -894,6 +948,74 @@ The fields of the imported workbook are listed here.</source>
     <message>
         <source>Page footer</source>
         <translation>页脚</translation>
+    </message>
+    <message>
+        <source>As imported</source>
+        <translation>按导入原样</translation>
+    </message>
+    <message>
+        <source>Applied to values that read as a number or a date: 0.00, #,##0.00, 0.0%, yyyy-MM-dd, yyyy/M/d HH:mm</source>
+        <translation>用于可读作数字或日期的值：0.00、#,##0.00、0.0%、yyyy-MM-dd、yyyy/M/d HH:mm</translation>
+    </message>
+    <message>
+        <source>2 decimals</source>
+        <translation>2 位小数</translation>
+    </message>
+    <message>
+        <source>Thousands, 2 decimals</source>
+        <translation>千位分隔，2 位小数</translation>
+    </message>
+    <message>
+        <source>Price in yuan</source>
+        <translation>人民币价格</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>百分比</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>日期和时间</translation>
+    </message>
+    <message>
+        <source>%1  (%2)</source>
+        <translation>%1  (%2)</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>One copy each</source>
+        <translation>每条一份</translation>
+    </message>
+    <message>
+        <source>Each record&apos;s label prints as many times as this field of the record says (0 or no value: none); left empty, once</source>
+        <translation>每条记录的标签按该记录此字段的值打印相应份数（0 或无值：不打印）；留空则打印一份</translation>
+    </message>
+    <message>
+        <source>Copies from</source>
+        <translation>份数来自</translation>
+    </message>
+    <message>
+        <source>Not a format, not kept: %1</source>
+        <translation>不是格式，未保留：%1</translation>
+    </message>
+    <message>
+        <source>%1 shows as %2</source>
+        <translation>%1 显示为 %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a field nor a whole number of copies.</source>
+        <translation>“%1”既不是字段，也不是整数份数。</translation>
+    </message>
+    <message>
+        <source>Not kept: %1</source>
+        <translation>未保留：%1</translation>
     </message>
 </context>
 <context>
@@ -1460,6 +1582,34 @@ The fields of the imported workbook are listed here.</source>
     <message>
         <source>%1: the file is %2 MB; a template file holds at most %3 MB</source>
         <translation>%1：文件大小为 %2 MB；模板文件最大 %3 MB</translation>
+    </message>
+    <message>
+        <source>A quoted text is not closed.</source>
+        <translation>引号中的文本没有结束。</translation>
+    </message>
+    <message>
+        <source>The format ends in \.</source>
+        <translation>格式以 \ 结尾。</translation>
+    </message>
+    <message>
+        <source>The format holds more than one number.</source>
+        <translation>格式中有不止一个数字。</translation>
+    </message>
+    <message>
+        <source>The number has more than one decimal point.</source>
+        <translation>数字中有不止一个小数点。</translation>
+    </message>
+    <message>
+        <source>A thousands separator follows the decimal point.</source>
+        <translation>千位分隔符出现在小数点之后。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date or time field.</source>
+        <translation>“%1”不是日期或时间字段。</translation>
+    </message>
+    <message>
+        <source>The format holds neither a number (0 or #) nor a date field (yyyy, M, d, H, m, s).</source>
+        <translation>格式中既没有数字（0 或 #），也没有日期字段（yyyy、M、d、H、m、s）。</translation>
     </message>
 </context>
 <context>

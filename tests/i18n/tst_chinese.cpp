@@ -72,7 +72,7 @@ const QStringList kFixedTexts = {
 };
 
 // Latin words Chinese label software shows as they are: units, file types, barcode and printer-language
-// names and key names.
+// names, key names and the codes of display formats (yyyy-MM-dd HH:mm).
 const QStringList kKeptWords = {
     QStringLiteral("mm"),     QStringLiteral("dpi"),   QStringLiteral("PNG"),    QStringLiteral("JPEG"),
     QStringLiteral("png"),    QStringLiteral("jpg"),   QStringLiteral("jpeg"),   QStringLiteral("lbt"),
@@ -82,6 +82,7 @@ const QStringList kKeptWords = {
     QStringLiteral("Matrix"), QStringLiteral("Aztec"), QStringLiteral("Ctrl"),   QStringLiteral("Shift"),
     QStringLiteral("Alt"),    QStringLiteral("Del"),   QStringLiteral("Esc"),    QStringLiteral("Enter"),
     QStringLiteral("Ins"),    QStringLiteral("PgUp"),  QStringLiteral("PgDown"), QStringLiteral("Backspace"),
+    QStringLiteral("yyyy"),   QStringLiteral("MM"),    QStringLiteral("dd"),     QStringLiteral("HH"),
 };
 
 // The English words left in `text`: markup, accelerators and template expressions ("[Date]") are
