@@ -1,7 +1,8 @@
 # Installs the Debian packages the build, the tests or the program need, when they are missing.
 # Usage: source tools/packages.sh; ensure_packages build test
 lbl_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
-    libcupsimage2-dev libzint-dev libsimpleini-dev libquazip1-qt6-dev fonts-wqy-microhei)
+    libcupsimage2-dev libzint-dev libsimpleini-dev libquazip1-qt6-dev fonts-wqy-microhei
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 lbl_packages_test=(git cups cups-client cups-bsd cups-common cups-filters ghostscript printer-driver-cups-pdf
     poppler-utils zbar-tools clang-format clang-tidy xauth xvfb)
 lbl_packages_fuzz=(clang libclang-rt-14-dev)

@@ -3,12 +3,14 @@
 #include "boxes/MessageBoxes.h"
 #include "designer/DesignerLauncher.h"
 #include "designer/FileDialogs.h"
+#include "i18n/Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    lbl::i18n::installTranslations(application);
     lbl::boxes::QtMessageBoxes boxes;
     lbl::designer::QtFileDialogs fileDialogs;
     lbl::designer::ModalDesignerLauncher designer(boxes, fileDialogs);

@@ -3,6 +3,7 @@
 #include "data/RecordSet.h"
 #include "data/WorkbookImport.h"
 #include "data/WorkbookServer.h"
+#include "i18n/Translations.h"
 #include "print/CupsJob.h"
 #include "print/PdfExport.h"
 #include "print/PrintRun.h"
@@ -26,6 +27,12 @@
 #include <memory>
 #include <thread>
 
+// The tool's own texts, translated like the window's.
+struct BatchTool
+{
+    Q_DECLARE_TR_FUNCTIONS(BatchTool)
+};
+
 namespace {
 
 struct Command
@@ -34,6 +41,8 @@ struct Command
     const char* arguments;
     int minArguments;
     int maxArguments;
+    /// What the command does, for --help; lines after the first are indented under it.
+    const char* summary;
     int (*run)(const QStringList& arguments);
     /// Painting labels needs fonts, so a GUI application (offscreen without a display).
     bool needsGui;
@@ -173,9 +182,8 @@ int renderLabels(const QStringList& arguments)
         bool ok = false;
         dpi = options.value(QStringLiteral("--dpi")).toInt(&ok);
         if (!ok || dpi <= 0) {
-            write(
-                stderr,
-                QStringLiteral("Not a resolution in dpi: %1\n").arg(options.value(QStringLiteral("--dpi"))));
+            write(stderr,
+                  BatchTool::tr("Not a resolution in dpi: %1\n").arg(options.value(QStringLiteral("--dpi"))));
             return 1;
         }
     }
@@ -227,7 +235,7 @@ int printLabels(const QStringList& arguments)
         if (!found) {
             const std::optional<QString> down = lbl::print::serverUnreachable();
             write(stderr, down ? *down + QLatin1Char('\n')
-                               : QStringLiteral("Printer \"%1\" is not installed.\n").arg(asked));
+                               : BatchTool::tr("Printer \"%1\" is not installed.\n").arg(asked));
             return 1;
         }
         printer = *found;
@@ -236,7 +244,7 @@ int printLabels(const QStringList& arguments)
         printer = lbl::print::defaultPrinter().value_or(installed.value(0));
         if (printer.isEmpty()) {
             const std::optional<QString> down = lbl::print::serverUnreachable();
-            write(stderr, down ? *down + QLatin1Char('\n') : QStringLiteral("No printers are installed.\n"));
+            write(stderr, down ? *down + QLatin1Char('\n') : BatchTool::tr("No printers are installed.\n"));
             return 1;
         }
     }
@@ -308,7 +316,7 @@ bool setPrinterOption(const QString& name, const QString& value, lbl::print::Pri
         settings.offsetYMm = millimetres(lbl::print::maxOffsetMm);
     }
     if (!ok) {
-        write(stderr, QStringLiteral("Not a value for %1: %2\n").arg(name, value));
+        write(stderr, BatchTool::tr("Not a value for %1: %2\n").arg(name, value));
     }
     return ok;
 }
@@ -338,7 +346,7 @@ int printerSettings(const QStringList& arguments)
     if (!found) {
         const std::optional<QString> down = lbl::print::serverUnreachable();
         write(stderr, down ? *down + QLatin1Char('\n')
-                           : QStringLiteral("Printer \"%1\" is not installed.\n").arg(asked));
+                           : BatchTool::tr("Printer \"%1\" is not installed.\n").arg(asked));
         return 1;
     }
     QSettings preferences(lbl::print::enginePreferencesPath(), QSettings::IniFormat);
@@ -352,7 +360,7 @@ int printerSettings(const QStringList& arguments)
         lbl::print::savePrinterSettings(preferences, *found, settings);
         preferences.sync();
         if (preferences.status() != QSettings::NoError) {
-            write(stderr, QStringLiteral("Cannot write %1\n").arg(preferences.fileName()));
+            write(stderr, BatchTool::tr("Cannot write %1\n").arg(preferences.fileName()));
             return 1;
         }
     }
@@ -375,20 +383,32 @@ int printerSettings(const QStringList& arguments)
 }
 
 const Command commands[] = {
-    {"records", "WORKBOOK", 1, 1, &printRecords, false},
-    {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]", 4, 6, &renderLabels, true},
-    {"print", "TEMPLATE WORKBOOK [--printer NAME] [--wait]", 2, 5, &printLabels, true},
+    {"records", "WORKBOOK", 1, 1,
+     QT_TRANSLATE_NOOP("BatchTool", "writes the workbook's records to standard output, tab-separated UTF-8"),
+     &printRecords, false},
+    {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]", 4, 6,
+     QT_TRANSLATE_NOOP("BatchTool", "writes every record's label into a PDF, at --dpi dots per inch (300)"),
+     &renderLabels, true},
+    {"print", "TEMPLATE WORKBOOK [--printer NAME] [--wait]", 2, 5,
+     QT_TRANSLATE_NOOP("BatchTool", "prints every record's label on --printer (the default printer), as\n"
+                                    "the window does, with the printer's settings; --wait returns once\n"
+                                    "CUPS has finished every job"),
+     &printLabels, true},
     {"printer",
      "NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] [--darkness 0-15|printer] [--speed N|printer]\n"
      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
      "        [--offset-x-mm MM] [--offset-y-mm MM]",
-     1, 19, &printerSettings, false},
+     1, 19,
+     QT_TRANSLATE_NOOP("BatchTool",
+                       "shows the printer's settings (kept with the window's), sets those given\n"
+                       "and says how a run would reach the printer"),
+     &printerSettings, false},
 };
 
 // All commands, or only the one named, on standard error as a usage error.
 int usage(const char* only)
 {
-    QString text = QStringLiteral("usage:\n");
+    QString text = BatchTool::tr("usage:") + QLatin1Char('\n');
     for (const Command& command : commands) {
         if (only != nullptr && std::strcmp(only, command.name) != 0) {
             continue;
@@ -403,22 +423,20 @@ int usage(const char* only)
 // Asked for with --help: the same text on standard output, and success.
 int help()
 {
-    QString text = QStringLiteral("usage:\n");
+    QString text = BatchTool::tr("usage:") + QLatin1Char('\n');
     for (const Command& command : commands) {
         text += QStringLiteral("  labelprint-batch %1 %2\n")
                     .arg(QLatin1String(command.name), QLatin1String(command.arguments));
     }
-    text +=
-        QStringLiteral("\n"
-                       "records  writes the workbook's records to standard output, tab-separated UTF-8\n"
-                       "render   writes every record's label into a PDF, at --dpi dots per inch (300)\n"
-                       "print    prints every record's label on --printer (the default printer), as\n"
-                       "         the window does, with the printer's settings; --wait returns once\n"
-                       "         CUPS has finished every job\n"
-                       "printer  shows the printer's settings (kept with the window's), sets those given\n"
-                       "         and says how a run would reach the printer\n"
-                       "\n"
-                       "Errors go to standard error, with exit status 1.\n");
+    text += QLatin1Char('\n');
+    for (const Command& command : commands) {
+        const QString name = QLatin1String(command.name);
+        const QStringList lines = BatchTool::tr(command.summary).split(QLatin1Char('\n'));
+        text += name.leftJustified(9) + lines.join(QLatin1Char('\n') + QString(9, QLatin1Char(' ')))
+                + QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n') + BatchTool::tr("Errors go to standard error, with exit status 1.")
+            + QLatin1Char('\n');
     write(stdout, text);
     return 0;
 }
@@ -447,6 +465,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    lbl::i18n::installTranslations(*app);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
         return usage();

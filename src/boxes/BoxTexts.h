@@ -11,7 +11,7 @@ namespace lbl::boxes {
 /// The heading line of the engine's error box.
 inline QString engineErrorHeading()
 {
-    return QStringLiteral("The following errors occurred:");
+    return QCoreApplication::translate("lbl::boxes", "The following errors occurred:");
 }
 
 /// The caption of every message box: the program sets no title, so it is the file name of

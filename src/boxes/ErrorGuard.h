@@ -3,6 +3,7 @@
 
 #include "boxes/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -27,7 +28,7 @@ public:
         } catch (const std::exception& e) {
             show(QString::fromUtf8(e.what()));
         } catch (...) {
-            show(QStringLiteral("Unknown error"));
+            show(QCoreApplication::translate("lbl::boxes", "Unknown error"));
         }
     }
 

@@ -1,6 +1,7 @@
 // The spreadsheet server of this program: workbooks read by lbl::sheet.
 #include "data/WorkbookServer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -31,15 +32,18 @@ public:
             const bool used = reference == active.usedRangeAddress().remove(QLatin1Char('$'));
             throw sheet::ImportError(
                 QFileInfo(m_fileName).fileName(),
-                QStringLiteral("sheet \"%1\": %2 %3 too large: %4 cells (at most %5)")
-                    .arg(active.name(), used ? QStringLiteral("used range") : QStringLiteral("range"))
+                QCoreApplication::translate("lbl::data",
+                                            "sheet \"%1\": %2 %3 too large: %4 cells (at most %5)")
+                    .arg(active.name(), used ? QCoreApplication::translate("lbl::data", "used range")
+                                             : QCoreApplication::translate("lbl::data", "range"))
                     .arg(reference)
                     .arg(e.cellCount())
                     .arg(e.limit()));
         } catch (const std::invalid_argument&) {
             throw sheet::ImportError(
                 QFileInfo(m_fileName).fileName(),
-                QStringLiteral("sheet \"%1\": not a range: \"%2\"").arg(active.name(), reference));
+                QCoreApplication::translate("lbl::data", "sheet \"%1\": not a range: \"%2\"")
+                    .arg(active.name(), reference));
         }
         if (grid.rowCount() == 1 && grid.columnCount() == 1) {
             return RangeValue(grid.at(1, 1));

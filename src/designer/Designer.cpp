@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
@@ -126,7 +127,10 @@ QAction* Designer::addAction(QMenu* menu, const QString& text, const QIcon& icon
     auto* action = new QAction(icon, text, this);
     if (!key.isEmpty()) {
         action->setShortcut(key);
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+        // The tip shows no accelerator mark: "&New" and "新建(&N)" read "New" and "新建".
+        static const QRegularExpression mark(QStringLiteral("\\(&\\w\\)|&(?!&)"));
+        const QString plain = QString(text).remove(mark).replace(QLatin1String("&&"), QLatin1String("&"));
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(plain, key.toString(QKeySequence::NativeText)));
     }
     connect(action, &QAction::triggered, this, [this, slot] { guarded(slot); });
     if (menu != nullptr) {
@@ -250,7 +254,7 @@ void Designer::buildActions()
                                  QKeySequence::Save, [this] { save(); }));
     addAction(file, tr("Save &As…"), QIcon(), QKeySequence::SaveAs, [this] { saveAs(); });
     file->addSeparator();
-    addAction(file, tr("Page &setup…"), designerIcon(IconKind::PageSetup), QKeySequence(),
+    addAction(file, tr("Page set&up…"), designerIcon(IconKind::PageSetup), QKeySequence(),
               [this] { editPageSetup(); });
     addAction(file, tr("P&rinter settings…"), QIcon(), QKeySequence(), [this] {
         // The printer the next run prints on: the one named for it, else the default.

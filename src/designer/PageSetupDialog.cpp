@@ -57,10 +57,10 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
     paperForm->addRow(tr("Label stock"), stockRow);
     m_paper = new QComboBox;
     m_paper->addItem(tr("Custom size"), int(report::PaperSize::Custom));
-    m_paper->addItem(QStringLiteral("A4 (210 x 297 mm)"), int(report::PaperSize::A4));
-    m_paper->addItem(QStringLiteral("A5 (148 x 210 mm)"), int(report::PaperSize::A5));
-    m_paper->addItem(QStringLiteral("A6 (105 x 148 mm)"), int(report::PaperSize::A6));
-    m_paper->addItem(QStringLiteral("Letter (215.9 x 279.4 mm)"), int(report::PaperSize::Letter));
+    m_paper->addItem(tr("A4 (210 x 297 mm)"), int(report::PaperSize::A4));
+    m_paper->addItem(tr("A5 (148 x 210 mm)"), int(report::PaperSize::A5));
+    m_paper->addItem(tr("A6 (105 x 148 mm)"), int(report::PaperSize::A6));
+    m_paper->addItem(tr("Letter (215.9 x 279.4 mm)"), int(report::PaperSize::Letter));
     m_paper->setCurrentIndex(m_paper->findData(int(page.paper)));
     m_orientation = new QComboBox;
     m_orientation->addItem(tr("Portrait"), int(report::Orientation::Portrait));

@@ -606,7 +606,8 @@ void PropertyPanel::reload()
     m_bandGroup->setVisible(o == nullptr && band >= 0);
     if (o == nullptr && band >= 0) {
         const report::Band& current = m_doc.page().bands[band];
-        static const char* const kinds[] = {"Page header", "Master data", "Page footer"};
+        static const char* const kinds[] = {QT_TR_NOOP("Page header"), QT_TR_NOOP("Master data"),
+                                            QT_TR_NOOP("Page footer")};
         m_bandGroup->setTitle(tr("Band %1").arg(current.name));
         m_bandKind->setText(tr(kinds[int(current.type)]));
         m_bandHeight->setValue(current.heightMm);

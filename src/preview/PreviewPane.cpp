@@ -89,14 +89,13 @@ PreviewPane::PreviewPane(QWidget* parent)
         button->setFixedSize(toolIconPx + 6, toolIconPx + 6);
         return button;
     };
-    m_first = tool(QStyle::SP_MediaSkipBackward, QString(), QStringLiteral("First page"));
-    m_previous = tool(QStyle::SP_MediaSeekBackward, QString(), QStringLiteral("Previous page"));
-    m_next = tool(QStyle::SP_MediaSeekForward, QString(), QStringLiteral("Next page"));
-    m_last = tool(QStyle::SP_MediaSkipForward, QString(), QStringLiteral("Last page"));
-    m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
-    m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), QStringLiteral("Zoom in"));
-    m_zoomFit = tool(QStyle::SP_CustomBase, QStringLiteral("Fit"), QStringLiteral("Fit the page"));
-    m_zoomFit->setFixedWidth(toolIconPx * 2);
+    m_first = tool(QStyle::SP_MediaSkipBackward, QString(), tr("First page"));
+    m_previous = tool(QStyle::SP_MediaSeekBackward, QString(), tr("Previous page"));
+    m_next = tool(QStyle::SP_MediaSeekForward, QString(), tr("Next page"));
+    m_last = tool(QStyle::SP_MediaSkipForward, QString(), tr("Last page"));
+    m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("\u2212"), tr("Zoom out"));
+    m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), tr("Zoom in"));
+    m_zoomFit = tool(QStyle::SP_CustomBase, tr("Fit"), tr("Fit the page"));
     m_zoomFit->setCheckable(true);
     m_first->setObjectName(QStringLiteral("firstPage"));
     m_previous->setObjectName(QStringLiteral("previousPage"));
@@ -110,6 +109,10 @@ PreviewPane::PreviewPane(QWidget* parent)
     QFont small = m_pageLabel->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_pageLabel->setFont(small);
+    // Its word is taller and wider in some languages than the space of two icons.
+    m_zoomFit->setFont(small);
+    m_zoomFit->setFixedWidth(
+        std::max(toolIconPx * 2, QFontMetrics(small).horizontalAdvance(m_zoomFit->text()) + 8));
     m_pageLabel->setAlignment(Qt::AlignCenter);
     m_pageLabel->setMinimumWidth(0);
     m_pageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -245,9 +248,9 @@ void PreviewPane::lastPage()
 QString PreviewPane::pageText() const
 {
     if (m_pageCount == 0) {
-        return QStringLiteral("No pages");
+        return tr("No pages");
     }
-    return QStringLiteral("Page %1 of %2").arg(m_current + 1).arg(m_pageCount);
+    return tr("Page %1 of %2").arg(m_current + 1).arg(m_pageCount);
 }
 
 const report::PreparedPage* PreviewPane::shownPage()

@@ -31,7 +31,7 @@ QDoubleSpinBox* millimetreBox(const QString& name, double max)
 
 QString PrinterSettingsDialog::titleText()
 {
-    return QStringLiteral("Printer Settings");
+    return tr("Printer Settings");
 }
 
 PrinterSettingsDialog::PrinterSettingsDialog(const QString& printer, const print::PrinterSettings& settings,

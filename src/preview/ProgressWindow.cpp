@@ -29,14 +29,14 @@ ProgressWindow::ProgressWindow(qsizetype total, QWidget* parent)
     , m_total(std::max<qsizetype>(total, 0))
 {
     setObjectName(QStringLiteral("ProgressWindow"));
-    setWindowTitle(QStringLiteral("Printing"));
+    setWindowTitle(tr("Printing"));
     // Other windows must not change the run under way; Cancel stays live.
     setWindowModality(Qt::ApplicationModal);
     m_label = new QLabel(countText(0, m_total), this);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, barValue(m_total, m_total));
     m_bar->setValue(0);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
@@ -47,7 +47,7 @@ ProgressWindow::ProgressWindow(qsizetype total, QWidget* parent)
 
 QString ProgressWindow::countText(qsizetype done, qsizetype total)
 {
-    return QStringLiteral("%1 of %2 labels").arg(done).arg(total);
+    return tr("%1 of %2 labels").arg(done).arg(total);
 }
 
 void ProgressWindow::setDone(qsizetype done)
@@ -60,14 +60,14 @@ void ProgressWindow::setDone(qsizetype done)
 void ProgressWindow::setSending()
 {
     m_cancel->setEnabled(false);
-    m_label->setText(QStringLiteral("Sending %1 labels to the printer...").arg(m_total));
+    m_label->setText(tr("Sending %1 labels to the printer...").arg(m_total));
 }
 
 void ProgressWindow::reject()
 {
     m_cancelled = true;
     m_cancel->setEnabled(false);
-    m_label->setText(QStringLiteral("Cancelling..."));
+    m_label->setText(tr("Cancelling..."));
 }
 
 } // namespace lbl::preview

@@ -68,7 +68,7 @@ ReportEngine::~ReportEngine() = default;
 
 QString ReportEngine::noPrinterText()
 {
-    return QStringLiteral("No printers are installed.");
+    return tr("No printers are installed.");
 }
 
 QString ReportEngine::invalidPrinterText()
@@ -147,7 +147,7 @@ bool ReportEngine::printerUsable(const print::PrinterFacts& facts, bool askedFou
     if (!askedFound) {
         // The name falls back to the current printer; it was installed before, so it was removed
         // since, and the user must learn where the labels went.
-        errors.add(QStringLiteral("Printer \"%1\" is not installed; the labels go to printer \"%2\" instead.")
+        errors.add(tr("Printer \"%1\" is not installed; the labels go to printer \"%2\" instead.")
                        .arg(printerName(), printer));
     }
     return true;

@@ -2,6 +2,7 @@
 #include "print/CupsJob.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSize>
@@ -84,7 +85,8 @@ QString reasonOf(const QString& message, const QStringList& reasons)
     if (!message.isEmpty()) {
         return message;
     }
-    return reasons.isEmpty() ? QStringLiteral("no reason given") : reasons.join(QStringLiteral(", "));
+    return reasons.isEmpty() ? QCoreApplication::translate("lbl::print", "no reason given")
+                             : reasons.join(QStringLiteral(", "));
 }
 
 QByteArray printerUri(const QByteArray& name)
@@ -218,11 +220,14 @@ PrintResult follow(http_t* http, const QString& printer, const QByteArray& name,
                    std::chrono::milliseconds wait, const FollowPause& pause)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    const QString job = QStringLiteral("The job %1 on printer \"%2\"").arg(result.jobId).arg(printer);
+    const QString job = QCoreApplication::translate("lbl::print", "The job %1 on printer \"%2\"")
+                            .arg(result.jobId)
+                            .arg(printer);
     while (true) {
         const std::optional<JobState> state = askJob(http, name, result.jobId);
         if (!state) {
-            return failed(result, QStringLiteral("%1 was sent, but CUPS no longer answers about it: %2")
+            return failed(result, QCoreApplication::translate(
+                                      "lbl::print", "%1 was sent, but CUPS no longer answers about it: %2")
                                       .arg(job, lastCupsError()));
         }
         // The job's own message may be empty by now; the queue still says what went wrong.
@@ -242,21 +247,25 @@ PrintResult follow(http_t* http, const QString& printer, const QByteArray& name,
             result.completed = true;
             return result;
         case IPP_JSTATE_CANCELED:
-            return failed(result, QStringLiteral("%1 was canceled: %2.").arg(job, why));
+            return failed(result,
+                          QCoreApplication::translate("lbl::print", "%1 was canceled: %2.").arg(job, why));
         case IPP_JSTATE_ABORTED:
-            return failed(result, QStringLiteral("%1 was aborted: %2.").arg(job, why));
+            return failed(result,
+                          QCoreApplication::translate("lbl::print", "%1 was aborted: %2.").arg(job, why));
         case IPP_JSTATE_STOPPED:
-            return failed(result, QStringLiteral("%1 was stopped: %2.").arg(job, why));
+            return failed(result,
+                          QCoreApplication::translate("lbl::print", "%1 was stopped: %2.").arg(job, why));
         case IPP_JSTATE_HELD:
-            return failed(
-                result,
-                QStringLiteral("%1 is held and will not print until it is released: %2.").arg(job, why));
+            return failed(result, QCoreApplication::translate(
+                                      "lbl::print", "%1 is held and will not print until it is released: %2.")
+                                      .arg(job, why));
         case IPP_JSTATE_PENDING: {
             // A queue that stops after taking the job (a driver error) keeps it waiting silently.
             const std::optional<QueueState> queue = askQueue(http, name);
             if (queue && queue->found && queue->stopped) {
-                return failed(
-                    result, QStringLiteral("%1 waits: the printer has stopped: %2.").arg(job, queue->reason));
+                return failed(result, QCoreApplication::translate("lbl::print",
+                                                                  "%1 waits: the printer has stopped: %2.")
+                                          .arg(job, queue->reason));
             }
             break;
         }
@@ -301,7 +310,7 @@ std::optional<QString> serverUnreachable()
     if (http.get() != nullptr) {
         return std::nullopt;
     }
-    return QStringLiteral("The CUPS server %1 is not reachable: %2.")
+    return QCoreApplication::translate("lbl::print", "The CUPS server %1 is not reachable: %2.")
         .arg(QString::fromUtf8(cupsServer()), http.failure());
 }
 
@@ -311,50 +320,60 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
 {
     PrintResult result;
     if (printer.isEmpty()) {
-        return failed(result, QStringLiteral("No printer was named for the print job."));
+        return failed(result,
+                      QCoreApplication::translate("lbl::print", "No printer was named for the print job."));
     }
     if (copies < 1) {
         return failed(result,
-                      QStringLiteral("Cannot print %1 copies on printer \"%2\".").arg(copies).arg(printer));
+                      QCoreApplication::translate("lbl::print", "Cannot print %1 copies on printer \"%2\".")
+                          .arg(copies)
+                          .arg(printer));
     }
     if (!(pageMm.width() > 0.0 && pageMm.height() > 0.0)) {
-        return failed(result,
-                      QStringLiteral("Cannot print on printer \"%1\": the page size %2 x %3 mm is not valid.")
-                          .arg(printer)
-                          .arg(pageMm.width())
-                          .arg(pageMm.height()));
+        return failed(result, QCoreApplication::translate(
+                                  "lbl::print",
+                                  "Cannot print on printer \"%1\": the page size %2 x %3 mm is not valid.")
+                                  .arg(printer)
+                                  .arg(pageMm.width())
+                                  .arg(pageMm.height()));
     }
     QFile file(pdfPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        return failed(result, QStringLiteral("Cannot read \"%1\" to print it on printer \"%2\": %3.")
+        return failed(result, QCoreApplication::translate(
+                                  "lbl::print", "Cannot read \"%1\" to print it on printer \"%2\": %3.")
                                   .arg(pdfPath, printer, file.errorString()));
     }
 
     const QString server = QString::fromUtf8(cupsServer());
     const Connection http;
     if (http.get() == nullptr) {
-        return failed(
-            result, QStringLiteral("Cannot print on printer \"%1\": the CUPS server %2 is not reachable: %3.")
-                        .arg(printer, server, http.failure()));
+        return failed(result, QCoreApplication::translate(
+                                  "lbl::print",
+                                  "Cannot print on printer \"%1\": the CUPS server %2 is not reachable: %3.")
+                                  .arg(printer, server, http.failure()));
     }
     const QByteArray name = printer.toUtf8();
     const std::optional<QueueState> queue = askQueue(http.get(), name);
     if (!queue) {
-        return failed(
-            result, QStringLiteral("Cannot print on printer \"%1\": the CUPS server %2 does not answer: %3.")
-                        .arg(printer, server, lastCupsError()));
+        return failed(result, QCoreApplication::translate(
+                                  "lbl::print",
+                                  "Cannot print on printer \"%1\": the CUPS server %2 does not answer: %3.")
+                                  .arg(printer, server, lastCupsError()));
     }
     if (!queue->found) {
-        return failed(result, QStringLiteral("Printer \"%1\" does not exist.").arg(printer));
+        return failed(
+            result, QCoreApplication::translate("lbl::print", "Printer \"%1\" does not exist.").arg(printer));
     }
     if (!queue->acceptingJobs) {
         return failed(result,
-                      QStringLiteral("Printer \"%1\" does not accept jobs: %2.").arg(printer, queue->reason));
+                      QCoreApplication::translate("lbl::print", "Printer \"%1\" does not accept jobs: %2.")
+                          .arg(printer, queue->reason));
     }
     // CUPS would take the job and hold it until someone enables the queue; labels that appear hours
     // later are worse than a clear refusal now.
     if (queue->stopped) {
-        return failed(result, QStringLiteral("Printer \"%1\" is stopped: %2. Nothing was printed.")
+        return failed(result, QCoreApplication::translate(
+                                  "lbl::print", "Printer \"%1\" is stopped: %2. Nothing was printed.")
                                   .arg(printer, queue->reason));
     }
 
@@ -374,8 +393,8 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     cupsFreeOptions(optionCount, options);
     if (result.jobId <= 0) {
         result.jobId = 0;
-        return failed(result,
-                      QStringLiteral("Printer \"%1\" refused the job: %2.").arg(printer, lastCupsError()));
+        return failed(result, QCoreApplication::translate("lbl::print", "Printer \"%1\" refused the job: %2.")
+                                  .arg(printer, lastCupsError()));
     }
 
     const QByteArray document = QFileInfo(pdfPath).fileName().toUtf8();
@@ -384,8 +403,9 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
         != HTTP_STATUS_CONTINUE) {
         const QString reason = lastCupsError();
         cupsCancelJob2(http.get(), name.constData(), result.jobId, 0);
-        return failed(result,
-                      QStringLiteral("Cannot send the document to printer \"%1\": %2.").arg(printer, reason));
+        return failed(result, QCoreApplication::translate("lbl::print",
+                                                          "Cannot send the document to printer \"%1\": %2.")
+                                  .arg(printer, reason));
     }
     bool sent = true;
     QString readError;
@@ -406,8 +426,9 @@ PrintResult submitPdf(const QString& printer, const QString& pdfPath, const QStr
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
         const QString reason = readError.isEmpty() ? lastCupsError() : readError;
         cupsCancelJob2(http.get(), name.constData(), result.jobId, 0);
-        return failed(result,
-                      QStringLiteral("Cannot send the document to printer \"%1\": %2.").arg(printer, reason));
+        return failed(result, QCoreApplication::translate("lbl::print",
+                                                          "Cannot send the document to printer \"%1\": %2.")
+                                  .arg(printer, reason));
     }
 
     result.ok = true;
@@ -447,7 +468,8 @@ bool StreamedJob::start(const QString& printer, const QString& title, const QByt
     m_state->http = std::make_unique<Connection>();
     if (m_state->http->get() == nullptr) {
         m_state->error =
-            QStringLiteral("Cannot print on printer \"%1\": the CUPS server %2 is not reachable: %3.")
+            QCoreApplication::translate(
+                "lbl::print", "Cannot print on printer \"%1\": the CUPS server %2 is not reachable: %3.")
                 .arg(printer, QString::fromUtf8(cupsServer()), m_state->http->failure());
         return false;
     }
@@ -462,14 +484,16 @@ bool StreamedJob::start(const QString& printer, const QString& title, const QByt
     cupsFreeOptions(count, list);
     if (m_state->jobId <= 0) {
         m_state->jobId = 0;
-        m_state->error = QStringLiteral("Printer \"%1\" refused the job: %2.").arg(printer, lastCupsError());
+        m_state->error = QCoreApplication::translate("lbl::print", "Printer \"%1\" refused the job: %2.")
+                             .arg(printer, lastCupsError());
         return false;
     }
     if (cupsStartDocument(m_state->http->get(), m_state->name.constData(), m_state->jobId,
                           jobTitle.constData(), format.constData(), 1)
         != HTTP_STATUS_CONTINUE) {
         m_state->error =
-            QStringLiteral("Cannot send the document to printer \"%1\": %2.").arg(printer, lastCupsError());
+            QCoreApplication::translate("lbl::print", "Cannot send the document to printer \"%1\": %2.")
+                .arg(printer, lastCupsError());
         cupsCancelJob2(m_state->http->get(), m_state->name.constData(), m_state->jobId, 0);
         return false;
     }
@@ -483,8 +507,9 @@ bool StreamedJob::write(const char* data, qsizetype size)
         return false;
     }
     if (cupsWriteRequestData(m_state->http->get(), data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
-        m_state->error = QStringLiteral("Cannot send the document to printer \"%1\": %2.")
-                             .arg(m_state->printer, lastCupsError());
+        m_state->error =
+            QCoreApplication::translate("lbl::print", "Cannot send the document to printer \"%1\": %2.")
+                .arg(m_state->printer, lastCupsError());
         return false;
     }
     return true;
@@ -497,8 +522,9 @@ bool StreamedJob::finish()
     }
     m_state->open = false;
     if (cupsFinishDocument(m_state->http->get(), m_state->name.constData()) > IPP_STATUS_OK_CONFLICTING) {
-        m_state->error = QStringLiteral("Cannot send the document to printer \"%1\": %2.")
-                             .arg(m_state->printer, lastCupsError());
+        m_state->error =
+            QCoreApplication::translate("lbl::print", "Cannot send the document to printer \"%1\": %2.")
+                .arg(m_state->printer, lastCupsError());
         cancelJob(m_state->printer, m_state->jobId);
         return false;
     }
@@ -533,11 +559,12 @@ PrintResult followJob(const QString& printer, int jobId, std::chrono::millisecon
     result.ok = true;
     const Connection http;
     if (http.get() == nullptr) {
-        return failed(
-            result,
-            QStringLiteral("The job %1 on printer \"%2\" was sent, but CUPS no longer answers about it: %3.")
-                .arg(jobId)
-                .arg(printer, http.failure()));
+        return failed(result,
+                      QCoreApplication::translate(
+                          "lbl::print",
+                          "The job %1 on printer \"%2\" was sent, but CUPS no longer answers about it: %3.")
+                          .arg(jobId)
+                          .arg(printer, http.failure()));
     }
     return follow(http.get(), printer, printer.toUtf8(), result, wait, pause);
 }

@@ -4,6 +4,7 @@
 #include "report/Units.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
 
@@ -100,13 +101,15 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
     const qsizetype size = source.size();
     const uchar* data = size > 0 ? source.map(0, size) : nullptr;
     if (data == nullptr) {
-        error = QStringLiteral("cannot map the file: %1").arg(source.errorString());
+        error =
+            QCoreApplication::translate("lbl::print", "cannot map the file: %1").arg(source.errorString());
         return false;
     }
     qsizetype xrefAt = 0;
     QVector<qsizetype> offsets;
     if (!parseXref(data, size, xrefAt, offsets)) {
-        error = QStringLiteral("no cross-reference table where the PDF writer puts it");
+        error = QCoreApplication::translate("lbl::print",
+                                            "no cross-reference table where the PDF writer puts it");
         return false;
     }
 
@@ -139,7 +142,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
             continue;
         }
         if (pages >= pagesMm.size()) {
-            error = QStringLiteral("more pages than were painted");
+            error = QCoreApplication::translate("lbl::print", "more pages than were painted");
             return false;
         }
         const QList<QByteArray> values =
@@ -147,7 +150,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
                 .simplified()
                 .split(' ');
         if (values.size() != 4) {
-            error = QStringLiteral("a page box of %1 values").arg(values.size());
+            error = QCoreApplication::translate("lbl::print", "a page box of %1 values").arg(values.size());
             return false;
         }
         const double topPt = values.at(3).toDouble();
@@ -163,7 +166,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
             const qsizetype contents = find(data, offset, dictEnd, "/Contents ");
             const qsizetype contentsEnd = contents < 0 ? -1 : find(data, contents, dictEnd, " R");
             if (contentsEnd < 0) {
-                error = QStringLiteral("a page without its contents");
+                error = QCoreApplication::translate("lbl::print", "a page without its contents");
                 return false;
             }
             const QByteArray reference(reinterpret_cast<const char*>(data) + contents + 10,
@@ -190,7 +193,9 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
         edits.append(edit);
     }
     if (pages != pagesMm.size()) {
-        error = QStringLiteral("%1 pages in the file, %2 painted").arg(pages).arg(pagesMm.size());
+        error = QCoreApplication::translate("lbl::print", "%1 pages in the file, %2 painted")
+                    .arg(pages)
+                    .arg(pagesMm.size());
         return false;
     }
     // User units came with PDF 1.6.
@@ -256,7 +261,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
     const qsizetype trailer = find(data, xrefAt, size, "trailer");
     const qsizetype startxref = find(data, xrefAt, size, "startxref");
     if (trailer < 0 || startxref < trailer) {
-        error = QStringLiteral("no trailer after the cross-reference table");
+        error = QCoreApplication::translate("lbl::print", "no trailer after the cross-reference table");
         return false;
     }
     QByteArray trailerText(reinterpret_cast<const char*>(data) + trailer, startxref - trailer);
@@ -267,7 +272,7 @@ bool writeExactPdf(const QString& sourcePath, QIODevice& target, const QVector<Q
             ++sizeEnd;
         }
         if (sizeAt < 0) {
-            error = QStringLiteral("no object count in the trailer");
+            error = QCoreApplication::translate("lbl::print", "no object count in the trailer");
             return false;
         }
         trailerText.replace(sizeAt, sizeEnd - sizeAt, "/Size " + QByteArray::number(newOffsets.size()));

@@ -6,6 +6,7 @@
 #include "report/Painter.h"
 #include "report/Units.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -38,12 +39,14 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
     Q_ASSERT(dpi > 0);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        errors.add(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        errors.add(QCoreApplication::translate("lbl::print", "Cannot create file \"%1\". %2")
+                       .arg(path, file.errorString()));
         return ExportResult::Failed;
     }
     QTemporaryFile drawn;
     if (!drawn.open()) {
-        errors.add(QStringLiteral("Cannot create a temporary file: %1").arg(drawn.errorString()));
+        errors.add(QCoreApplication::translate("lbl::print", "Cannot create a temporary file: %1")
+                       .arg(drawn.errorString()));
         return ExportResult::Failed;
     }
     QVector<QSizeF> sizesMm;
@@ -88,14 +91,16 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
     if (failed || pages == 0) {
         file.cancelWriting();
         if (failed) {
-            errors.add(QStringLiteral("Cannot write PDF file \"%1\"").arg(path));
+            errors.add(QCoreApplication::translate("lbl::print", "Cannot write PDF file \"%1\"").arg(path));
         } else {
             ErrorList listed; // the export's own preparation listed them
             const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed);
-            errors.add(total == 0 ? QStringLiteral("There are no pages to export")
-                                  : QStringLiteral("The run has %1 pages, none of them in the page range %2")
-                                        .arg(total)
-                                        .arg(options.pages.text()));
+            errors.add(total == 0
+                           ? QCoreApplication::translate("lbl::print", "There are no pages to export")
+                           : QCoreApplication::translate(
+                                 "lbl::print", "The run has %1 pages, none of them in the page range %2")
+                                 .arg(total)
+                                 .arg(options.pages.text()));
         }
         return ExportResult::Failed;
     }
@@ -103,11 +108,13 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
     QString why;
     if (!writeExactPdf(drawn.fileName(), file, sizesMm, why)) {
         file.cancelWriting();
-        errors.add(QStringLiteral("Cannot write PDF file \"%1\": %2").arg(path, why));
+        errors.add(
+            QCoreApplication::translate("lbl::print", "Cannot write PDF file \"%1\": %2").arg(path, why));
         return ExportResult::Failed;
     }
     if (!file.commit()) {
-        errors.add(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        errors.add(QCoreApplication::translate("lbl::print", "Cannot create file \"%1\". %2")
+                       .arg(path, file.errorString()));
         return ExportResult::Failed;
     }
     return ExportResult::Written;

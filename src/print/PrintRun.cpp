@@ -6,6 +6,7 @@
 #include "print/Printers.h"
 #include "print/RasterDocument.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -87,19 +88,21 @@ bool refusedByQueue(const PrinterFacts& printer, report::ErrorList& errors)
         return true;
     }
     if (!printer.exists) {
-        errors.add(QStringLiteral("Printer \"%1\" does not exist.").arg(printer.name));
+        errors.add(
+            QCoreApplication::translate("lbl::print", "Printer \"%1\" does not exist.").arg(printer.name));
         return true;
     }
     if (!printer.acceptingJobs) {
-        errors.add(
-            QStringLiteral("Printer \"%1\" does not accept jobs: %2.").arg(printer.name, printer.reason()));
+        errors.add(QCoreApplication::translate("lbl::print", "Printer \"%1\" does not accept jobs: %2.")
+                       .arg(printer.name, printer.reason()));
         return true;
     }
     // CUPS would take the job and hold it until someone enables the queue; labels that appear hours
     // later are worse than a clear refusal now.
     if (!printer.enabled) {
-        errors.add(QStringLiteral("Printer \"%1\" is stopped: %2. Nothing was printed.")
-                       .arg(printer.name, printer.reason()));
+        errors.add(
+            QCoreApplication::translate("lbl::print", "Printer \"%1\" is stopped: %2. Nothing was printed.")
+                .arg(printer.name, printer.reason()));
         return true;
     }
     return false;
@@ -107,7 +110,8 @@ bool refusedByQueue(const PrinterFacts& printer, report::ErrorList& errors)
 
 QString cancelledText(const QString& printer, qsizetype sent, qsizetype total)
 {
-    return QStringLiteral("Printing on printer \"%1\" was cancelled: %2 of %3 labels had been sent.")
+    return QCoreApplication::translate(
+               "lbl::print", "Printing on printer \"%1\" was cancelled: %2 of %3 labels had been sent.")
         .arg(printer)
         .arg(sent)
         .arg(total);
@@ -347,8 +351,8 @@ private:
         StreamedJob* job = m_job.get();
         m_writer = m_makeStream([job](const char* data, qsizetype size) { return job->write(data, size); });
         if (!m_writer->isValid()) {
-            errors.add(
-                QStringLiteral("Cannot print on printer \"%1\": %2.").arg(m_printer.name, m_writer->error()));
+            errors.add(QCoreApplication::translate("lbl::print", "Cannot print on printer \"%1\": %2.")
+                           .arg(m_printer.name, m_writer->error()));
             m_job->cancel();
             m_job.reset();
             return false;
@@ -410,7 +414,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
     if (runPages > 0 && options.pages.countIn(runPages) == 0) {
         errors.append(counting);
         errors.add(
-            QStringLiteral("The run has %1 pages, none of them in the page range %2; nothing was printed.")
+            QCoreApplication::translate(
+                "lbl::print", "The run has %1 pages, none of them in the page range %2; nothing was printed.")
                 .arg(runPages)
                 .arg(options.pages.text()));
         outcome.failed = true;
@@ -440,7 +445,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
     if (route == Route::Pdf) {
         const QTemporaryDir folder;
         if (!folder.isValid()) {
-            errors.add(QStringLiteral("Cannot create a temporary folder: %1").arg(folder.errorString()));
+            errors.add(QCoreApplication::translate("lbl::print", "Cannot create a temporary folder: %1")
+                           .arg(folder.errorString()));
             outcome.failed = true;
             return outcome;
         }
@@ -539,7 +545,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         const QString missing = jobs.failedLabels(errors);
         if (!missing.isEmpty()) {
             outcome.failed = true;
-            errors.add(QStringLiteral("Labels %1 of %2 were not printed on printer \"%3\".")
+            errors.add(QCoreApplication::translate("lbl::print",
+                                                   "Labels %1 of %2 were not printed on printer \"%3\".")
                            .arg(missing)
                            .arg(outcome.labels)
                            .arg(printer.name));

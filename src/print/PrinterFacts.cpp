@@ -5,6 +5,7 @@
 #include "print/DriverFile.h"
 #include "report/Units.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -140,7 +141,7 @@ QString PrinterFacts::reason() const
     if (!stateMessage.isEmpty()) {
         return stateMessage;
     }
-    return stateReasons.isEmpty() ? QStringLiteral("no reason given")
+    return stateReasons.isEmpty() ? QCoreApplication::translate("lbl::print", "no reason given")
                                   : stateReasons.join(QStringLiteral(", "));
 }
 
@@ -251,9 +252,11 @@ int languageDpi(const PrinterSettings& settings)
 
 QString languageUnknownText(const QString& printer)
 {
-    return QStringLiteral("Printer \"%1\" needs its language set: it has no driver, and neither the printer "
-                          "nor its settings say whether it speaks TSPL, ZPL or EPL. Choose the language in "
-                          "Printer Settings. Nothing was printed.")
+    return QCoreApplication::translate(
+               "lbl::print",
+               "Printer \"%1\" needs its language set: it has no driver, and neither the printer "
+               "nor its settings say whether it speaks TSPL, ZPL or EPL. Choose the language in "
+               "Printer Settings. Nothing was printed.")
         .arg(printer);
 }
 
@@ -379,17 +382,19 @@ MediaChoice chooseMedia(const PrinterFacts& facts, QSizeF labelMm)
     QStringList offered;
     for (const MediaSize& media : facts.mediaSizes) {
         if (offered.size() == listedSizes) {
-            offered.append(QStringLiteral("and %1 more").arg(facts.mediaSizes.size() - listedSizes));
+            offered.append(QCoreApplication::translate("lbl::print", "and %1 more")
+                               .arg(facts.mediaSizes.size() - listedSizes));
             break;
         }
         offered.append(sizeText(media.sizeMm));
     }
     if (facts.customSizes) {
-        offered.append(QStringLiteral("custom sizes from %1 to %2")
+        offered.append(QCoreApplication::translate("lbl::print", "custom sizes from %1 to %2")
                            .arg(sizeText(facts.customMinMm), sizeText(facts.customMaxMm)));
     }
     choice.refusal =
-        QStringLiteral("Printer \"%1\" cannot take labels of %2: it offers %3. Nothing was printed.")
+        QCoreApplication::translate(
+            "lbl::print", "Printer \"%1\" cannot take labels of %2: it offers %3. Nothing was printed.")
             .arg(facts.name, sizeText(labelMm), offered.join(QStringLiteral(", ")));
     return choice;
 }

@@ -1,6 +1,7 @@
 // Printer settings kept in the engine's preferences, one group per printer.
 #include "print/PrinterSettings.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -60,7 +61,7 @@ QString languageText(PrinterLanguage language)
     case PrinterLanguage::Unknown:
         break;
     }
-    return QStringLiteral("From the printer");
+    return QCoreApplication::translate("lbl::print", "From the printer");
 }
 
 std::optional<PrinterLanguage> languageFromKeyword(const QString& keyword)

@@ -5,6 +5,7 @@
 #include "report/Painter.h"
 #include "report/Units.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -84,7 +85,7 @@ bool driverHeader(const RasterSetup& setup, cups_page_header2_t& header, QString
 {
     ppd_file_t* ppd = openDriverFile(setup.driverFile);
     if (ppd == nullptr) {
-        error = QStringLiteral("the printer's driver file cannot be read");
+        error = QCoreApplication::translate("lbl::print", "the printer's driver file cannot be read");
         return false;
     }
     ppdMarkDefaults(ppd);
@@ -98,7 +99,7 @@ bool driverHeader(const RasterSetup& setup, cups_page_header2_t& header, QString
     cupsFreeOptions(count, options);
     ppdClose(ppd);
     if (!ok) {
-        error = QStringLiteral("the printer's driver gives no page setup: %1")
+        error = QCoreApplication::translate("lbl::print", "the printer's driver gives no page setup: %1")
                     .arg(QString::fromUtf8(cupsRasterErrorString()));
     }
     return ok;

@@ -3,6 +3,7 @@
 
 #include "report/Units.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
@@ -25,17 +26,17 @@ struct SymbologyInfo
 };
 
 constexpr SymbologyInfo kSymbologies[] = {
-    {Symbology::Code128, "code128", "Code 128"},
-    {Symbology::Ean13, "ean13", "EAN-13"},
-    {Symbology::Ean8, "ean8", "EAN-8"},
-    {Symbology::UpcA, "upca", "UPC-A"},
-    {Symbology::Code39, "code39", "Code 39"},
-    {Symbology::Itf14, "itf14", "ITF-14"},
-    {Symbology::Gs1_128, "gs1_128", "GS1-128"},
-    {Symbology::QrCode, "qrcode", "QR Code"},
-    {Symbology::DataMatrix, "datamatrix", "Data Matrix"},
-    {Symbology::Pdf417, "pdf417", "PDF417"},
-    {Symbology::Aztec, "aztec", "Aztec"},
+    {Symbology::Code128, "code128", QT_TRANSLATE_NOOP("lbl::report", "Code 128")},
+    {Symbology::Ean13, "ean13", QT_TRANSLATE_NOOP("lbl::report", "EAN-13")},
+    {Symbology::Ean8, "ean8", QT_TRANSLATE_NOOP("lbl::report", "EAN-8")},
+    {Symbology::UpcA, "upca", QT_TRANSLATE_NOOP("lbl::report", "UPC-A")},
+    {Symbology::Code39, "code39", QT_TRANSLATE_NOOP("lbl::report", "Code 39")},
+    {Symbology::Itf14, "itf14", QT_TRANSLATE_NOOP("lbl::report", "ITF-14")},
+    {Symbology::Gs1_128, "gs1_128", QT_TRANSLATE_NOOP("lbl::report", "GS1-128")},
+    {Symbology::QrCode, "qrcode", QT_TRANSLATE_NOOP("lbl::report", "QR Code")},
+    {Symbology::DataMatrix, "datamatrix", QT_TRANSLATE_NOOP("lbl::report", "Data Matrix")},
+    {Symbology::Pdf417, "pdf417", QT_TRANSLATE_NOOP("lbl::report", "PDF417")},
+    {Symbology::Aztec, "aztec", QT_TRANSLATE_NOOP("lbl::report", "Aztec")},
 };
 
 const SymbologyInfo& info(Symbology symbology)
@@ -417,7 +418,7 @@ std::optional<Symbology> symbologyFromName(const QString& name)
 
 QString symbologyTitle(Symbology symbology)
 {
-    return QString::fromLatin1(info(symbology).title);
+    return QCoreApplication::translate("lbl::report", info(symbology).title);
 }
 
 bool isTwoDimensional(Symbology symbology)
@@ -481,14 +482,14 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
     BarcodeSymbol result;
     result.symbology = style.symbology;
     const auto fail = [&](const QString& reason) {
-        result.error = QStringLiteral("Barcode \"%1\": invalid data \"%2\": %3")
+        result.error = QCoreApplication::translate("lbl::report", "Barcode \"%1\": invalid data \"%2\": %3")
                            .arg(symbologyTitle(style.symbology), data, reason);
         return result;
     };
 
     ZintPtr symbol(ZBarcode_Create());
     if (!symbol) {
-        return fail(QStringLiteral("out of memory"));
+        return fail(QCoreApplication::translate("lbl::report", "out of memory"));
     }
     // At scale 1 the vector output counts two units per module.
     symbol->scale = 0.5f;
@@ -521,17 +522,17 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
         break;
     case Symbology::Ean13:
         if (!checkedOrNot(12, BARCODE_EANX, BARCODE_EANX_CHK)) {
-            return fail(QStringLiteral("12 or 13 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "12 or 13 digits expected"));
         }
         break;
     case Symbology::Ean8:
         if (!checkedOrNot(7, BARCODE_EANX, BARCODE_EANX_CHK)) {
-            return fail(QStringLiteral("7 or 8 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "7 or 8 digits expected"));
         }
         break;
     case Symbology::UpcA:
         if (!checkedOrNot(11, BARCODE_UPCA, BARCODE_UPCA_CHK)) {
-            return fail(QStringLiteral("11 or 12 digits expected"));
+            return fail(QCoreApplication::translate("lbl::report", "11 or 12 digits expected"));
         }
         break;
     case Symbology::Code39:
@@ -543,9 +544,10 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& data)
         if (data.size() == 14 && allDigits(data)) {
             const int expected = gs1CheckDigit(data.left(13));
             if (data.at(13).unicode() - u'0' != expected) {
-                return fail(QStringLiteral("Invalid check digit '%1', expecting '%2'")
-                                .arg(data.at(13))
-                                .arg(expected));
+                return fail(
+                    QCoreApplication::translate("lbl::report", "Invalid check digit '%1', expecting '%2'")
+                        .arg(data.at(13))
+                        .arg(expected));
             }
             payload = data.left(13);
         }

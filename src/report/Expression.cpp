@@ -1,6 +1,8 @@
 // Splitting and resolving expression texts.
 #include "report/Expression.h"
 
+#include <QCoreApplication>
+
 namespace lbl::report {
 
 namespace {
@@ -61,7 +63,8 @@ Expression::Expression(const QString& text)
             ++j;
         }
         if (j >= n) {
-            m_syntaxErrors.append(QStringLiteral("Missing \"]\" in \"%1\"").arg(text));
+            m_syntaxErrors.append(
+                QCoreApplication::translate("lbl::report", "Missing \"]\" in \"%1\"").arg(text));
             literal += text.mid(i);
             break;
         }
@@ -84,7 +87,8 @@ Expression::Expression(const QString& text)
             piece.kind = Kind::Field;
         } else {
             piece.kind = Kind::Invalid;
-            m_syntaxErrors.append(QStringLiteral("Unknown expression \"[%1]\"").arg(inside));
+            m_syntaxErrors.append(
+                QCoreApplication::translate("lbl::report", "Unknown expression \"[%1]\"").arg(inside));
         }
         m_constant = false;
         m_pieces.append(piece);
@@ -124,12 +128,14 @@ QString Expression::evaluate(const ExpressionContext& context, ErrorList& errors
         case Kind::Field: {
             const DataLink* link = context.links != nullptr ? context.links->find(piece.alias) : nullptr;
             if (link == nullptr) {
-                errors.add(QStringLiteral("Unknown data set \"%1\"").arg(piece.alias));
+                errors.add(
+                    QCoreApplication::translate("lbl::report", "Unknown data set \"%1\"").arg(piece.alias));
                 break;
             }
             data::RecordSet* set = link->recordSet();
             if (set == nullptr) {
-                errors.add(QStringLiteral("%1: no data source").arg(link->alias()));
+                errors.add(
+                    QCoreApplication::translate("lbl::report", "%1: no data source").arg(link->alias()));
                 break;
             }
             try {

@@ -4,6 +4,7 @@
 #include "report/Expression.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 
@@ -163,12 +164,13 @@ private:
         }
         const DataLink* link = m_links.find(band.dataSet);
         if (link == nullptr) {
-            m_errors.add(QStringLiteral("Unknown data set \"%1\"").arg(band.dataSet));
+            m_errors.add(
+                QCoreApplication::translate("lbl::report", "Unknown data set \"%1\"").arg(band.dataSet));
             return;
         }
         data::RecordSet* set = link->recordSet();
         if (set == nullptr) {
-            m_errors.add(QStringLiteral("%1: no data source").arg(link->alias()));
+            m_errors.add(QCoreApplication::translate("lbl::report", "%1: no data source").arg(link->alias()));
             return;
         }
         try {
@@ -332,15 +334,20 @@ private:
                 // The reader refuses images over its allocation limit before decoding them.
                 const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
                 if (declared.isValid() && qint64(declared.width()) * declared.height() > limitPixels) {
-                    m_errors.add(QStringLiteral("Picture \"%1\": the image of %2 x %3 pixels is too large")
-                                     .arg(object.name)
-                                     .arg(declared.width())
-                                     .arg(declared.height()));
+                    m_errors.add(
+                        QCoreApplication::translate(
+                            "lbl::report", "Picture \"%1\": the image of %2 x %3 pixels is too large")
+                            .arg(object.name)
+                            .arg(declared.width())
+                            .arg(declared.height()));
                 } else if (!libraryText.isEmpty()) {
-                    m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image (%2)")
+                    m_errors.add(QCoreApplication::translate("lbl::report",
+                                                             "Picture \"%1\": not a PNG or JPEG image (%2)")
                                      .arg(object.name, libraryText));
                 } else {
-                    m_errors.add(QStringLiteral("Picture \"%1\": not a PNG or JPEG image").arg(object.name));
+                    m_errors.add(
+                        QCoreApplication::translate("lbl::report", "Picture \"%1\": not a PNG or JPEG image")
+                            .arg(object.name));
                 }
             }
             it = m_images.emplace(&object, decoded).first;

@@ -1,6 +1,8 @@
 // Report model: comparisons, paper sizes, the error list and the built-in sample.
 #include "report/Report.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -140,11 +142,12 @@ QStringList ErrorList::lines() const
     qsizetype more = m_unshown;
     for (const Entry& entry : m_entries) {
         if (entry.distinct > listedPerKind) {
-            const QString summary = QStringLiteral("%1 on %L2 records, the first %3: %4")
-                                        .arg(entry.kind)
-                                        .arg(entry.records)
-                                        .arg(entry.data.size())
-                                        .arg(entry.data.join(QStringLiteral(", ")));
+            const QString summary =
+                QCoreApplication::translate("lbl::report", "%1 on %L2 records, the first %3: %4")
+                    .arg(entry.kind)
+                    .arg(entry.records)
+                    .arg(entry.data.size())
+                    .arg(entry.data.join(QStringLiteral(", ")));
             if (out.size() < maxShownLines) {
                 out.append(summary);
             } else {
@@ -161,7 +164,7 @@ QStringList ErrorList::lines() const
         }
     }
     if (more > 0) {
-        out.append(QStringLiteral("and %L1 more").arg(more));
+        out.append(QCoreApplication::translate("lbl::report", "and %L1 more").arg(more));
     }
     return out;
 }

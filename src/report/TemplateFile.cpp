@@ -2,6 +2,7 @@
 #include "report/TemplateFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -290,7 +291,9 @@ std::optional<QString> crowdedElement(QIODevice& device)
             }
         }
         if (!ok) {
-            return QStringLiteral("line %1: element <%2> has more than %3 attributes; the file is not read")
+            return QCoreApplication::translate(
+                       "lbl::report",
+                       "line %1: element <%2> has more than %3 attributes; the file is not read")
                 .arg(counter.line())
                 .arg(counter.element())
                 .arg(kMaxAttributes);
@@ -313,12 +316,12 @@ public:
         m_xml.writeStartDocument();
         m_xml.writeStartElement(kRoot);
         attribute(QStringLiteral("version"), QString::number(kTemplateFormatVersion));
-        m_where = QStringLiteral("A data set alias");
+        m_where = QCoreApplication::translate("lbl::report", "A data set alias");
         for (const QString& alias : report.dataSets) {
             m_xml.writeEmptyElement(QStringLiteral("data-set"));
             attribute(QStringLiteral("alias"), alias);
         }
-        m_where = QStringLiteral("The script");
+        m_where = QCoreApplication::translate("lbl::report", "The script");
         textElement(QStringLiteral("script"), report.script);
         m_xml.writeEmptyElement(QStringLiteral("print"));
         attribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
@@ -327,7 +330,7 @@ public:
             attribute(QStringLiteral("pages"), report.printOptions.pages.text());
         }
         attribute(QStringLiteral("print-dialog"), boolText(report.printOptions.printDialog));
-        m_where = QStringLiteral("The printer name");
+        m_where = QCoreApplication::translate("lbl::report", "The printer name");
         attribute(QStringLiteral("printer"), report.printOptions.printerName);
         for (const Page& page : report.pages) {
             writePage(page);
@@ -335,7 +338,9 @@ public:
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
         if (m_xml.hasError()) {
-            throw TemplateError(QStringLiteral("The template could not be written as XML."), QString());
+            throw TemplateError(
+                QCoreApplication::translate("lbl::report", "The template could not be written as XML."),
+                QString());
         }
     }
 
@@ -345,7 +350,8 @@ private:
         if (const auto c = unwritableCharacter(text)) {
             const QString code = QString::number(uint(*c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
             throw TemplateError(
-                QStringLiteral("%1 holds the character U+%2, which a template file cannot hold.")
+                QCoreApplication::translate("lbl::report",
+                                            "%1 holds the character U+%2, which a template file cannot hold.")
                     .arg(m_where, code),
                 QString());
         }
@@ -381,7 +387,7 @@ private:
 
     void writePage(const Page& page)
     {
-        m_where = QStringLiteral("Page \"%1\"").arg(shown(page.name));
+        m_where = QCoreApplication::translate("lbl::report", "Page \"%1\"").arg(shown(page.name));
         m_xml.writeStartElement(QStringLiteral("page"));
         attribute(QStringLiteral("name"), page.name);
         attribute(QStringLiteral("paper"), enumName(kPaperNames, page.paper));
@@ -396,7 +402,7 @@ private:
         attribute(QStringLiteral("columns"), QString::number(page.columns.count));
         attribute(QStringLiteral("column-gap"), number(page.columns.gapMm));
         for (const Band& band : page.bands) {
-            m_where = QStringLiteral("Band \"%1\"").arg(shown(band.name));
+            m_where = QCoreApplication::translate("lbl::report", "Band \"%1\"").arg(shown(band.name));
             m_xml.writeStartElement(QStringLiteral("band"));
             attribute(QStringLiteral("type"), enumName(kBandNames, band.type));
             attribute(QStringLiteral("name"), band.name);
@@ -422,7 +428,7 @@ private:
 
     void writeObject(const ReportObject& object)
     {
-        m_where = QStringLiteral("Object \"%1\"").arg(shown(object.name));
+        m_where = QCoreApplication::translate("lbl::report", "Object \"%1\"").arg(shown(object.name));
         if (const auto* text = std::get_if<TextObject>(&object.content)) {
             m_xml.writeStartElement(QStringLiteral("text"));
             writeBox(object);
@@ -525,17 +531,20 @@ public:
             return;
         }
         if (m_xml.name() != kRoot) {
-            m_errors.add(QStringLiteral("%1: not a label template (root element <%2>)")
-                             .arg(m_source, m_xml.name().toString()));
+            m_errors.add(
+                QCoreApplication::translate("lbl::report", "%1: not a label template (root element <%2>)")
+                    .arg(m_source, m_xml.name().toString()));
             return;
         }
         const QString version = m_xml.attributes().value(QLatin1String("version")).toString();
         bool ok = false;
         const int v = version.toInt(&ok);
         if (!ok || v < 1) {
-            problem(QStringLiteral("missing or bad format version \"%1\"").arg(version));
+            problem(QCoreApplication::translate("lbl::report", "missing or bad format version \"%1\"")
+                        .arg(version));
         } else if (v > kTemplateFormatVersion) {
-            problem(QStringLiteral("format version %1 is newer than this program reads (%2)")
+            problem(QCoreApplication::translate("lbl::report",
+                                                "format version %1 is newer than this program reads (%2)")
                         .arg(v)
                         .arg(kTemplateFormatVersion));
         }
@@ -554,7 +563,8 @@ public:
                     if (const auto pages = PageRange::fromText(text)) {
                         print.pages = *pages;
                     } else {
-                        badValue(QStringLiteral("pages"), text, QStringLiteral("not a page range"));
+                        badValue(QStringLiteral("pages"), text,
+                                 QCoreApplication::translate("lbl::report", "not a page range"));
                     }
                 }
                 print.printDialog = boolAttr(QStringLiteral("print-dialog"), print.printDialog);
@@ -584,7 +594,10 @@ private:
     bool withinCap(qsizetype& count, qsizetype cap, const char* what)
     {
         if (++count > cap) {
-            m_xml.raiseError(QStringLiteral("more than %1 %2; the rest is not read").arg(cap).arg(what));
+            m_xml.raiseError(
+                QCoreApplication::translate("lbl::report", "more than %1 %2; the rest is not read")
+                    .arg(cap)
+                    .arg(what));
             return false;
         }
         return true;
@@ -602,7 +615,8 @@ private:
     {
         for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations()) {
             if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty()) {
-                problem(QStringLiteral("the external entity \"%1\" (\"%2\") is not read")
+                problem(QCoreApplication::translate("lbl::report",
+                                                    "the external entity \"%1\" (\"%2\") is not read")
                             .arg(entity.name().toString(),
                                  (entity.systemId().isEmpty() ? entity.publicId() : entity.systemId())
                                      .toString()));
@@ -612,7 +626,8 @@ private:
 
     void unknownElement()
     {
-        problem(QStringLiteral("unknown element <%1>").arg(m_xml.name().toString()));
+        problem(
+            QCoreApplication::translate("lbl::report", "unknown element <%1>").arg(m_xml.name().toString()));
         m_xml.skipCurrentElement();
     }
 
@@ -620,7 +635,7 @@ private:
 
     void badValue(const QString& name, const QString& text, const QString& what)
     {
-        problem(QStringLiteral("<%1> attribute \"%2\": %3: \"%4\"")
+        problem(QCoreApplication::translate("lbl::report", "<%1> attribute \"%2\": %3: \"%4\"")
                     .arg(m_xml.name().toString(), name, what, text));
     }
 
@@ -633,11 +648,13 @@ private:
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(v)) {
-            badValue(name, text, QStringLiteral("not a number"));
+            badValue(name, text, QCoreApplication::translate("lbl::report", "not a number"));
             return fallback;
         }
         if (v < min || v > max) {
-            badValue(name, text, QStringLiteral("out of range %1 to %2").arg(number(min), number(max)));
+            badValue(name, text,
+                     QCoreApplication::translate("lbl::report", "out of range %1 to %2")
+                         .arg(number(min), number(max)));
             return fallback;
         }
         return v;
@@ -659,11 +676,12 @@ private:
         bool ok = false;
         const int v = text.trimmed().toInt(&ok);
         if (!ok) {
-            badValue(name, text, QStringLiteral("not a whole number"));
+            badValue(name, text, QCoreApplication::translate("lbl::report", "not a whole number"));
             return fallback;
         }
         if (v < min || v > max) {
-            badValue(name, text, QStringLiteral("out of range %1 to %2").arg(min).arg(max));
+            badValue(name, text,
+                     QCoreApplication::translate("lbl::report", "out of range %1 to %2").arg(min).arg(max));
             return fallback;
         }
         return v;
@@ -681,7 +699,7 @@ private:
         if (text == QLatin1String("false") || text == QLatin1String("0")) {
             return false;
         }
-        badValue(name, text, QStringLiteral("not true or false"));
+        badValue(name, text, QCoreApplication::translate("lbl::report", "not true or false"));
         return fallback;
     }
 
@@ -696,7 +714,7 @@ private:
         }
         const QColor c = QColor::fromString(text);
         if (!c.isValid() || !text.startsWith(QLatin1Char('#'))) {
-            badValue(name, text, QStringLiteral("not a colour"));
+            badValue(name, text, QCoreApplication::translate("lbl::report", "not a colour"));
             return fallback;
         }
         return c;
@@ -714,7 +732,7 @@ private:
                 return E(n.value);
             }
         }
-        badValue(name, text, QStringLiteral("unknown value"));
+        badValue(name, text, QCoreApplication::translate("lbl::report", "unknown value"));
         return fallback;
     }
 
@@ -758,9 +776,11 @@ private:
         band.heightMm = sizeAttr(QStringLiteral("height"), band.heightMm);
         while (m_xml.readNextStartElement()) {
             if (++m_objectCount > maxTemplateObjects) {
-                m_xml.raiseError(QStringLiteral("the template holds more than %1 objects, more than a label "
+                m_xml.raiseError(
+                    QCoreApplication::translate("lbl::report",
+                                                "the template holds more than %1 objects, more than a label "
                                                 "can hold; the rest is not read")
-                                     .arg(maxTemplateObjects));
+                        .arg(maxTemplateObjects));
                 return;
             }
             ReportObject object;
@@ -829,7 +849,7 @@ private:
         const int rotation = integerAttr(QStringLiteral("rotation"), 0, 0, 270);
         if (rotation % 90 != 0) {
             badValue(QStringLiteral("rotation"), attr(QStringLiteral("rotation")),
-                     QStringLiteral("not 0, 90, 180 or 270"));
+                     QCoreApplication::translate("lbl::report", "not 0, 90, 180 or 270"));
         } else {
             text.rotationDeg = rotation;
         }
@@ -861,7 +881,8 @@ private:
             if (const auto s = symbologyFromName(text)) {
                 style.symbology = *s;
             } else {
-                badValue(QStringLiteral("symbology"), text, QStringLiteral("unknown value"));
+                badValue(QStringLiteral("symbology"), text,
+                         QCoreApplication::translate("lbl::report", "unknown value"));
             }
         }
         style.showText = boolAttr(QStringLiteral("show-text"), style.showText);
@@ -878,7 +899,7 @@ private:
         const int rotation = integerAttr(QStringLiteral("rotation"), 0, 0, 270);
         if (rotation % 90 != 0) {
             badValue(QStringLiteral("rotation"), attr(QStringLiteral("rotation")),
-                     QStringLiteral("not 0, 90, 180 or 270"));
+                     QCoreApplication::translate("lbl::report", "not 0, 90, 180 or 270"));
         } else {
             style.rotationDeg = rotation;
         }
@@ -956,7 +977,8 @@ void Report::loadFromFile(const QString& path, ErrorList& errors)
     const QString source = QFileInfo(path).fileName();
     fileName = path;
     if (file.size() > kMaxFileBytes) {
-        errors.add(QStringLiteral("%1: the file is %2 MB; a template file holds at most %3 MB")
+        errors.add(QCoreApplication::translate("lbl::report",
+                                               "%1: the file is %2 MB; a template file holds at most %3 MB")
                        .arg(source)
                        .arg(double(file.size()) / double(kBytesPerMb), 0, 'f', 1)
                        .arg(kMaxFileBytes / kBytesPerMb));
@@ -976,12 +998,14 @@ void Report::saveToFile(const QString& path)
     try {
         xml = templateToXml(*this);
     } catch (const TemplateError& e) {
-        throw TemplateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromUtf8(e.what())), path);
+        throw TemplateError(QCoreApplication::translate("lbl::report", "Cannot create file \"%1\". %2")
+                                .arg(path, QString::fromUtf8(e.what())),
+                            path);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) < 0 || !file.commit()) {
-        throw TemplateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()),
+        throw TemplateError(QCoreApplication::translate("lbl::report", "Cannot create file \"%1\". %2")
+                                .arg(path, file.errorString()),
                             path);
     }
     fileName = path;

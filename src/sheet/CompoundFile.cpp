@@ -3,6 +3,7 @@
 
 #include "sheet/Workbook.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -43,15 +44,15 @@ CompoundFile::CompoundFile(QByteArray data, QString fileName)
     , m_fileName(std::move(fileName))
 {
     if (!hasSignature(m_data)) {
-        fail(QStringLiteral("not a workbook (no compound file header)"));
+        fail(QCoreApplication::translate("lbl::sheet", "not a workbook (no compound file header)"));
     }
     if (m_data.size() < HeaderSize) {
-        fail(QStringLiteral("the file is truncated"));
+        fail(QCoreApplication::translate("lbl::sheet", "the file is truncated"));
     }
     const char* h = m_data.constData();
     const quint16 shift = u16(h + 0x1E);
     if (shift != 9 && shift != 12) {
-        fail(QStringLiteral("damaged file: unsupported sector size"));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged file: unsupported sector size"));
     }
     m_sectorSize = qsizetype(1) << shift;
     m_version4 = shift == 12;
@@ -71,7 +72,7 @@ const char* CompoundFile::sectorData(quint32 sector, qsizetype& length) const
 {
     const qsizetype offset = (qsizetype(sector) + 1) * m_sectorSize;
     if (sector > MaxRegularSector || qsizetype(sector) >= m_sectorCount) {
-        fail(QStringLiteral("the file is truncated"));
+        fail(QCoreApplication::translate("lbl::sheet", "the file is truncated"));
     }
     length = std::min(m_sectorSize, m_data.size() - offset);
     return m_data.constData() + offset;
@@ -84,7 +85,7 @@ void CompoundFile::loadFat()
     const quint32 firstDifat = u32(h + 0x44);
     const quint32 difatSectors = u32(h + 0x48);
     if (qsizetype(fatSectors) > m_sectorCount || qsizetype(difatSectors) > m_sectorCount) {
-        fail(QStringLiteral("the file is truncated"));
+        fail(QCoreApplication::translate("lbl::sheet", "the file is truncated"));
     }
 
     std::vector<quint32> fatSectorIds;
@@ -97,16 +98,17 @@ void CompoundFile::loadFat()
     std::vector<bool> seen(static_cast<size_t>(m_sectorCount), false);
     for (quint32 k = 0; k < difatSectors && fatSectorIds.size() < fatSectors; ++k) {
         if (difat > MaxRegularSector) {
-            fail(QStringLiteral("damaged file: the allocation table list ends early"));
+            fail(QCoreApplication::translate("lbl::sheet",
+                                             "damaged file: the allocation table list ends early"));
         }
         qsizetype length = 0;
         const char* p = sectorData(difat, length);
         if (seen[difat]) {
-            fail(QStringLiteral("damaged file: a sector chain loops"));
+            fail(QCoreApplication::translate("lbl::sheet", "damaged file: a sector chain loops"));
         }
         seen[difat] = true;
         if (length < m_sectorSize) {
-            fail(QStringLiteral("the file is truncated"));
+            fail(QCoreApplication::translate("lbl::sheet", "the file is truncated"));
         }
         for (qsizetype i = 0; i < idsPerDifat && fatSectorIds.size() < fatSectors; ++i) {
             fatSectorIds.push_back(u32(p + 4 * i));
@@ -114,7 +116,7 @@ void CompoundFile::loadFat()
         difat = u32(p + 4 * idsPerDifat);
     }
     if (fatSectorIds.size() < fatSectors) {
-        fail(QStringLiteral("damaged file: the allocation table list ends early"));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged file: the allocation table list ends early"));
     }
 
     const qsizetype perSector = m_sectorSize / 4;
@@ -123,7 +125,7 @@ void CompoundFile::loadFat()
         qsizetype length = 0;
         const char* p = sectorData(fatSectorIds[k], length);
         if (length < m_sectorSize) {
-            fail(QStringLiteral("the file is truncated"));
+            fail(QCoreApplication::translate("lbl::sheet", "the file is truncated"));
         }
         qFromLittleEndian<quint32>(p, perSector, m_fat.data() + k * static_cast<size_t>(perSector));
     }
@@ -133,7 +135,7 @@ QByteArray CompoundFile::readChain(quint32 start, qint64 size) const
 {
     // size < 0: the whole chain, as for the directory.
     if (size > m_data.size()) {
-        fail(QStringLiteral("damaged file: a stream is larger than the file"));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged file: a stream is larger than the file"));
     }
     QByteArray out;
     out.reserve(size >= 0 ? qsizetype(size) : m_sectorSize);
@@ -144,10 +146,11 @@ QByteArray CompoundFile::readChain(quint32 start, qint64 size) const
             break;
         }
         if (sector >= m_fat.size()) {
-            fail(QStringLiteral("damaged file: a sector chain points past the end of the allocation table"));
+            fail(QCoreApplication::translate(
+                "lbl::sheet", "damaged file: a sector chain points past the end of the allocation table"));
         }
         if (seen[sector]) {
-            fail(QStringLiteral("damaged file: a sector chain loops"));
+            fail(QCoreApplication::translate("lbl::sheet", "damaged file: a sector chain loops"));
         }
         seen[sector] = true;
         qsizetype length = 0;
@@ -157,7 +160,8 @@ QByteArray CompoundFile::readChain(quint32 start, qint64 size) const
     }
     if (size >= 0) {
         if (out.size() < size) {
-            fail(QStringLiteral("damaged file: a stream ends before its declared size"));
+            fail(QCoreApplication::translate("lbl::sheet",
+                                             "damaged file: a stream ends before its declared size"));
         }
         out.truncate(qsizetype(size));
     }
@@ -167,7 +171,8 @@ QByteArray CompoundFile::readChain(quint32 start, qint64 size) const
 QByteArray CompoundFile::readMiniChain(quint32 start, qint64 size) const
 {
     if (size > m_miniStream.size()) {
-        fail(QStringLiteral("damaged file: a stream is larger than the small-stream area"));
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "damaged file: a stream is larger than the small-stream area"));
     }
     QByteArray out;
     out.reserve(qsizetype(size));
@@ -175,15 +180,17 @@ QByteArray CompoundFile::readMiniChain(quint32 start, qint64 size) const
     quint32 sector = start;
     while (out.size() < size) {
         if (sector >= m_miniFat.size()) {
-            fail(QStringLiteral("damaged file: a sector chain points past the end of the allocation table"));
+            fail(QCoreApplication::translate(
+                "lbl::sheet", "damaged file: a sector chain points past the end of the allocation table"));
         }
         if (seen[sector]) {
-            fail(QStringLiteral("damaged file: a sector chain loops"));
+            fail(QCoreApplication::translate("lbl::sheet", "damaged file: a sector chain loops"));
         }
         seen[sector] = true;
         const qsizetype offset = qsizetype(sector) * MiniSectorSize;
         if (offset + MiniSectorSize > m_miniStream.size()) {
-            fail(QStringLiteral("damaged file: a sector chain points past the end of the small-stream area"));
+            fail(QCoreApplication::translate(
+                "lbl::sheet", "damaged file: a sector chain points past the end of the small-stream area"));
         }
         out.append(m_miniStream.constData() + offset, MiniSectorSize);
         sector = m_miniFat[sector];
@@ -198,7 +205,7 @@ void CompoundFile::loadDirectory()
     const QByteArray dir = readChain(u32(h + 0x30), -1);
     const qsizetype count = dir.size() / EntrySize;
     if (count < 1) {
-        fail(QStringLiteral("damaged file: the directory is empty"));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged file: the directory is empty"));
     }
     m_entries.resize(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
@@ -218,7 +225,7 @@ void CompoundFile::loadDirectory()
     }
     const Entry& root = m_entries.front();
     if (root.type != 5) {
-        fail(QStringLiteral("damaged file: the directory has no root entry"));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged file: the directory has no root entry"));
     }
 
     const quint32 miniFatStart = u32(h + 0x3C);
@@ -226,7 +233,8 @@ void CompoundFile::loadDirectory()
     if (miniFatStart <= MaxRegularSector && miniFatSectors > 0 && root.start <= MaxRegularSector) {
         if (qint64(miniFatSectors) * m_sectorSize > m_data.size()
             || root.size > static_cast<quint64>(m_data.size())) {
-            fail(QStringLiteral("damaged file: the small-stream area is larger than the file"));
+            fail(QCoreApplication::translate("lbl::sheet",
+                                             "damaged file: the small-stream area is larger than the file"));
         }
         const QByteArray miniFat = readChain(miniFatStart, qint64(miniFatSectors) * m_sectorSize);
         m_miniFat.resize(static_cast<size_t>(miniFat.size() / 4));
@@ -254,7 +262,7 @@ std::optional<QByteArray> CompoundFile::stream(const QString& name) const
             continue;
         }
         if (entry.size > static_cast<quint64>(m_data.size())) {
-            fail(QStringLiteral("damaged file: a stream is larger than the file"));
+            fail(QCoreApplication::translate("lbl::sheet", "damaged file: a stream is larger than the file"));
         }
         if (entry.size < m_miniCutoff) {
             return readMiniChain(entry.start, qint64(entry.size));

@@ -3,6 +3,7 @@
 
 #include "sheet/CompoundFile.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -105,27 +106,27 @@ QString describeKind(FileKind kind, const QByteArray& head)
     switch (kind) {
     case FileKind::Picture:
         if (startsWith(head, "\x89PNG", 4)) {
-            return QStringLiteral("a PNG picture");
+            return QCoreApplication::translate("lbl::sheet", "a PNG picture");
         }
         if (startsWith(head, "\xFF\xD8\xFF", 3)) {
-            return QStringLiteral("a JPEG picture");
+            return QCoreApplication::translate("lbl::sheet", "a JPEG picture");
         }
         if (startsWith(head, "GIF8", 4)) {
-            return QStringLiteral("a GIF picture");
+            return QCoreApplication::translate("lbl::sheet", "a GIF picture");
         }
         if (startsWith(head, "RIFF", 4)) {
-            return QStringLiteral("a WebP picture");
+            return QCoreApplication::translate("lbl::sheet", "a WebP picture");
         }
         if (startsWith(head, "BM", 2)) {
-            return QStringLiteral("a BMP picture");
+            return QCoreApplication::translate("lbl::sheet", "a BMP picture");
         }
-        return QStringLiteral("a TIFF picture");
+        return QCoreApplication::translate("lbl::sheet", "a TIFF picture");
     case FileKind::Pdf:
-        return QStringLiteral("a PDF document");
+        return QCoreApplication::translate("lbl::sheet", "a PDF document");
     case FileKind::OtherXml:
-        return QStringLiteral("an XML file that is not a spreadsheet");
+        return QCoreApplication::translate("lbl::sheet", "an XML file that is not a spreadsheet");
     case FileKind::Binary:
-        return QStringLiteral("binary data of no known spreadsheet format");
+        return QCoreApplication::translate("lbl::sheet", "binary data of no known spreadsheet format");
     default:
         return {};
     }

@@ -5,6 +5,7 @@
 #include "sheet/DelimitedReader.h"
 #include "sheet/SheetBuilder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -320,7 +321,8 @@ WorkbookContents readHtmlTable(const QByteArray& bytes, const QString& fileName)
         }
     }
     if (!seenTable) {
-        builder.fail(QStringLiteral("an HTML page without a table, so there is nothing to read"));
+        builder.fail(QCoreApplication::translate(
+            "lbl::sheet", "an HTML page without a table, so there is nothing to read"));
     }
     // Spans past the table's last row end with it, as a browser shows them.
     finishRow();

@@ -7,6 +7,7 @@
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -92,8 +93,9 @@ WorkbookContents OdsReader::read()
     }
     m_package.finishPart(*content);
     if (xml.hasError()) {
-        m_builder.fail(
-            QStringLiteral("damaged content.xml: %1 (at byte %2)").arg(xml.errorString()).arg(xml.offset()));
+        m_builder.fail(QCoreApplication::translate("lbl::sheet", "damaged content.xml: %1 (at byte %2)")
+                           .arg(xml.errorString())
+                           .arg(xml.offset()));
     }
     m_builder.setActiveSheet(std::max<qsizetype>(active, 0));
     return m_builder.finish();
@@ -173,7 +175,7 @@ void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsi
         text = cellText(xml);
     }
     const auto location = [&]() {
-        return QStringLiteral("table \"%1\", cell %2%3: ")
+        return QCoreApplication::translate("lbl::sheet", "table \"%1\", cell %2%3: ")
             .arg(m_tableName, columnName(column + 1))
             .arg(row + 1);
     };
@@ -186,21 +188,27 @@ void OdsReader::addCell(XmlScanner& xml, qsizetype row, qsizetype rowRepeat, qsi
     } else if (isNumber) {
         number = parsed.value_or(0);
         if (!parsed) {
-            m_builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(value.left(40)));
+            m_builder.fail(
+                location()
+                + QCoreApplication::translate("lbl::sheet", "not a number: \"%1\"").arg(value.left(40)));
         }
         cellType = isCurrency ? CellType::Currency : CellType::Number;
     } else if (isDate) {
         bool hasTime = false;
         const std::optional<double> days = isoDateDays(dateValue, &hasTime);
         if (!days) {
-            m_builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(dateValue.left(40)));
+            m_builder.fail(
+                location()
+                + QCoreApplication::translate("lbl::sheet", "not a date: \"%1\"").arg(dateValue.left(40)));
         }
         number = *days;
         cellType = hasTime && *days != std::floor(*days) ? CellType::DateTime : CellType::Date;
     } else if (isTime) {
         const std::optional<double> days = durationDays(timeValue);
         if (!days) {
-            m_builder.fail(location() + QStringLiteral("not a time: \"%1\"").arg(timeValue.left(40)));
+            m_builder.fail(
+                location()
+                + QCoreApplication::translate("lbl::sheet", "not a time: \"%1\"").arg(timeValue.left(40)));
         }
         number = *days;
         cellType = CellType::Time;

@@ -3,6 +3,7 @@
 
 #include "sheet/CellAddress.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
@@ -30,20 +31,24 @@ StoredCell& SheetBuilder::add(qsizetype row, qsizetype column, CellType type)
     Q_ASSERT(!m_sheets.empty() && row >= 0 && column >= 0);
     PendingSheet& sheet = m_sheets.back();
     if (row >= MaxRow) {
-        fail(QStringLiteral("sheet \"%1\" has a value in row %2, past the last row a sheet can hold (%3)")
+        fail(QCoreApplication::translate(
+                 "lbl::sheet", "sheet \"%1\" has a value in row %2, past the last row a sheet can hold (%3)")
                  .arg(sheet.name)
                  .arg(row + 1)
                  .arg(MaxRow));
     }
     if (column >= MaxColumn) {
-        fail(QStringLiteral(
+        fail(QCoreApplication::translate(
+                 "lbl::sheet",
                  "sheet \"%1\" has a value in column %2, past the last column a sheet can hold (%3)")
                  .arg(sheet.name)
                  .arg(column + 1)
                  .arg(MaxColumn));
     }
     if (qsizetype(sheet.cells.size()) >= MaxCellsPerSheet) {
-        fail(QStringLiteral("sheet \"%1\" holds more than %2 cells").arg(sheet.name).arg(MaxCellsPerSheet));
+        fail(QCoreApplication::translate("lbl::sheet", "sheet \"%1\" holds more than %2 cells")
+                 .arg(sheet.name)
+                 .arg(MaxCellsPerSheet));
     }
     StoredCell& cell = sheet.cells.emplace_back();
     cell.row = quint32(row);
@@ -105,7 +110,7 @@ void SheetBuilder::addError(qsizetype row, qsizetype column, quint8 code)
 WorkbookContents SheetBuilder::finish()
 {
     if (m_sheets.empty()) {
-        fail(QStringLiteral("the workbook holds no sheet"));
+        fail(QCoreApplication::translate("lbl::sheet", "the workbook holds no sheet"));
     }
     WorkbookContents contents;
     const qsizetype count = qsizetype(m_sheets.size());

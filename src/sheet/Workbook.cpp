@@ -11,6 +11,7 @@
 #include "sheet/XmlSpreadsheetReader.h"
 #include "sheet/ZipPackage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,11 +59,12 @@ Cell& CellGrid::at(qsizetype row, qsizetype column)
 }
 
 RangeTooLarge::RangeTooLarge(const QString& reference, qsizetype cellCount, qsizetype limit)
-    : std::invalid_argument(QStringLiteral("range %1 too large: %2 cells (at most %3)")
-                                .arg(reference)
-                                .arg(cellCount)
-                                .arg(limit)
-                                .toStdString())
+    : std::invalid_argument(
+        QCoreApplication::translate("lbl::sheet", "range %1 too large: %2 cells (at most %3)")
+            .arg(reference)
+            .arg(cellCount)
+            .arg(limit)
+            .toStdString())
     , m_cellCount(cellCount)
     , m_limit(limit)
 {
@@ -80,10 +82,12 @@ WorkbookContents readCompoundFile(const QByteArray& data, const QString& shownNa
     if (!stream) {
         // A password-protected .xlsx is a compound file holding the encrypted package.
         if (container.stream(QStringLiteral("EncryptedPackage"))) {
-            throw ImportError(shownName, QStringLiteral("the workbook is encrypted (password-protected); "
-                                                        "save it without a password and try again"));
+            throw ImportError(shownName, QCoreApplication::translate(
+                                             "lbl::sheet", "the workbook is encrypted (password-protected); "
+                                                           "save it without a password and try again"));
         }
-        throw ImportError(shownName, QStringLiteral("not a workbook (no Workbook or Book stream)"));
+        throw ImportError(shownName, QCoreApplication::translate(
+                                         "lbl::sheet", "not a workbook (no Workbook or Book stream)"));
     }
     return readWorkbookStream(*stream, shownName);
 }
@@ -119,11 +123,14 @@ std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
     if (info.exists() && !info.isFile()) {
         throw ImportError(
             shownName,
-            QStringLiteral("not a regular file (a folder, device or pipe cannot be read as a workbook)"));
+            QCoreApplication::translate(
+                "lbl::sheet", "not a regular file (a folder, device or pipe cannot be read as a workbook)"));
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ImportError(shownName, QStringLiteral("cannot be opened: %1").arg(file.errorString()));
+        throw ImportError(
+            shownName,
+            QCoreApplication::translate("lbl::sheet", "cannot be opened: %1").arg(file.errorString()));
     }
     // The kind comes from the first bytes, so a large file that is no workbook is never read whole.
     const qint64 size = file.size();
@@ -135,7 +142,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
     };
     switch (kind) {
     case FileKind::Empty:
-        throw ImportError(shownName, QStringLiteral("not a workbook (the file is empty)"));
+        throw ImportError(shownName,
+                          QCoreApplication::translate("lbl::sheet", "not a workbook (the file is empty)"));
     case FileKind::CompoundFile:
         return std::make_unique<OpenedWorkbook>(readCompoundFile(whole(), shownName));
     case FileKind::Zip: {
@@ -147,17 +155,20 @@ std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
         if (package.contains(QStringLiteral("content.xml"))) {
             const std::optional<QByteArray> mime = package.part(QStringLiteral("mimetype"));
             if (mime && !mime->trimmed().endsWith("spreadsheet")) {
-                throw ImportError(shownName,
-                                  QStringLiteral("not a workbook (an OpenDocument file of type %1)")
-                                      .arg(QString::fromLatin1(mime->trimmed().left(80))));
+                throw ImportError(
+                    shownName, QCoreApplication::translate("lbl::sheet",
+                                                           "not a workbook (an OpenDocument file of type %1)")
+                                   .arg(QString::fromLatin1(mime->trimmed().left(80))));
             }
             return std::make_unique<OpenedWorkbook>(readOds(package, shownName));
         }
-        throw ImportError(shownName, QStringLiteral("not a workbook (a zip archive of other files)"));
+        throw ImportError(shownName, QCoreApplication::translate(
+                                         "lbl::sheet", "not a workbook (a zip archive of other files)"));
     }
     case FileKind::OldBiff:
-        throw ImportError(shownName,
-                          QStringLiteral("an Excel 2.x-4.0 worksheet (BIFF2-4), a format too old to be read; "
+        throw ImportError(shownName, QCoreApplication::translate(
+                                         "lbl::sheet",
+                                         "an Excel 2.x-4.0 worksheet (BIFF2-4), a format too old to be read; "
                                          "save it as Excel 97-2003 (.xls) or .xlsx"));
     case FileKind::Html:
         return std::make_unique<OpenedWorkbook>(readHtmlTable(whole(), shownName));
@@ -171,7 +182,9 @@ std::unique_ptr<Workbook> Workbook::open(const QString& fileName)
     case FileKind::Binary:
         break;
     }
-    throw ImportError(shownName, QStringLiteral("not a workbook (%1)").arg(describeKind(kind, head)));
+    throw ImportError(
+        shownName,
+        QCoreApplication::translate("lbl::sheet", "not a workbook (%1)").arg(describeKind(kind, head)));
 }
 
 } // namespace lbl::sheet

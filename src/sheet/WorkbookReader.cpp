@@ -3,6 +3,7 @@
 
 #include "sheet/NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -218,7 +219,8 @@ private:
     [[noreturn]] void fail() const
     {
         throw ImportError(m_fileName,
-                          QStringLiteral("damaged workbook stream: a string runs past its record"));
+                          QCoreApplication::translate(
+                              "lbl::sheet", "damaged workbook stream: a string runs past its record"));
     }
 
     const char* m_base;
@@ -260,7 +262,8 @@ private:
     [[noreturn]] void fail(const QString& reason) const { throw ImportError(m_fileName, reason); }
     [[noreturn]] void tooShort(const Record& r) const
     {
-        fail(QStringLiteral("damaged workbook stream: record 0x%1 at offset %2 is too short")
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "damaged workbook stream: record 0x%1 at offset %2 is too short")
                  .arg(r.id, 4, 16, QLatin1Char('0'))
                  .arg(r.offset - 4));
     }
@@ -303,7 +306,9 @@ bool Reader::next(Record& r)
     r.length = u16(m_base + m_pos + 2);
     r.offset = m_pos + 4;
     if (r.offset + r.length > m_size) {
-        fail(QStringLiteral("damaged workbook stream: record at offset %1 runs past the end").arg(m_pos));
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "damaged workbook stream: record at offset %1 runs past the end")
+                 .arg(m_pos));
     }
     m_pos = r.offset + r.length;
     return true;
@@ -344,12 +349,15 @@ void Reader::readBof(Record& r, bool globals)
     if (!next(r) || r.id != RecBof) {
         if (globals && m_size >= 2
             && (u16(m_base) == 0x0009 || u16(m_base) == 0x0209 || u16(m_base) == 0x0409)) {
-            fail(QStringLiteral(
+            fail(QCoreApplication::translate(
+                "lbl::sheet",
                 "not a supported workbook (saved by a spreadsheet program older than Excel 5)"));
         }
         fail(globals
-                 ? QStringLiteral("not a workbook (the workbook stream has no BIFF header)")
-                 : QStringLiteral("damaged workbook stream: a sheet does not start where the index says"));
+                 ? QCoreApplication::translate("lbl::sheet",
+                                               "not a workbook (the workbook stream has no BIFF header)")
+                 : QCoreApplication::translate(
+                     "lbl::sheet", "damaged workbook stream: a sheet does not start where the index says"));
     }
     if (r.length < 4) {
         tooShort(r);
@@ -360,7 +368,7 @@ WorkbookContents Reader::read()
 {
     readGlobals();
     if (m_sheets.empty()) {
-        fail(QStringLiteral("the workbook holds no sheet"));
+        fail(QCoreApplication::translate("lbl::sheet", "the workbook holds no sheet"));
     }
     if (!m_biff8) {
         m_decoder = QStringDecoder(codecName(m_codePage), QStringConverter::Flag::Stateless);
@@ -409,7 +417,8 @@ void Reader::readGlobals()
         case RecEof:
             return;
         case RecFilePass:
-            fail(QStringLiteral(
+            fail(QCoreApplication::translate(
+                "lbl::sheet",
                 "the workbook is password-protected; save it without a password and try again"));
         case RecCodePage:
             if (r.length >= 2) {
@@ -432,7 +441,9 @@ void Reader::readGlobals()
             }
             // Sheets are counted in 16 bits (the active tab, references between sheets).
             if (m_sheets.size() == MaxSheets) {
-                fail(QStringLiteral("damaged workbook stream: it lists more than %1 sheets").arg(MaxSheets));
+                fail(QCoreApplication::translate("lbl::sheet",
+                                                 "damaged workbook stream: it lists more than %1 sheets")
+                         .arg(MaxSheets));
             }
             SheetEntry entry;
             entry.offset = u32(p);
@@ -551,15 +562,17 @@ void Reader::addText(std::vector<StoredCell>& cells, const char* p, const QStrin
 void Reader::readSheet(const SheetEntry& entry, std::vector<StoredCell>& cells)
 {
     if (qsizetype(entry.offset) >= m_size) {
-        fail(QStringLiteral("damaged workbook stream: a sheet starts past the end of the stream"));
+        fail(QCoreApplication::translate(
+            "lbl::sheet", "damaged workbook stream: a sheet starts past the end of the stream"));
     }
     m_pos = entry.offset;
     Record r;
     readBof(r, false);
     // Read as a sheet, the globals hold no cells, which would leave a puzzling empty sheet.
     if (u16(m_base + r.offset + 2) == BofGlobals) {
-        fail(QStringLiteral("damaged workbook stream: the sheet index points at the workbook's own globals, "
-                            "not at a sheet"));
+        fail(QCoreApplication::translate(
+            "lbl::sheet", "damaged workbook stream: the sheet index points at the workbook's own globals, "
+                          "not at a sheet"));
     }
     int depth = 1;
     // A formula with a string result is followed by a STRING record holding that string.
@@ -589,7 +602,8 @@ void Reader::readSheet(const SheetEntry& entry, std::vector<StoredCell>& cells)
             }
             const quint32 index = u32(p + 6);
             if (qsizetype(index) >= m_sstCount) {
-                fail(QStringLiteral("damaged workbook stream: a cell refers to shared string %1 of %2")
+                fail(QCoreApplication::translate(
+                         "lbl::sheet", "damaged workbook stream: a cell refers to shared string %1 of %2")
                          .arg(index)
                          .arg(m_sstCount));
             }

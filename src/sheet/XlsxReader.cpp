@@ -7,6 +7,7 @@
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QLocale>
@@ -143,7 +144,9 @@ WorkbookContents XlsxReader::read()
         }
         const auto r = relationships.constFind(entry.relationship);
         if (r == relationships.cend()) {
-            m_builder.fail(QStringLiteral("damaged workbook: sheet \"%1\" names no part").arg(entry.name));
+            m_builder.fail(
+                QCoreApplication::translate("lbl::sheet", "damaged workbook: sheet \"%1\" names no part")
+                    .arg(entry.name));
         }
         readSheet(r->target, entry.name);
     }
@@ -292,7 +295,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
     qsizetype row = -1;
     qsizetype column = -1;
     const auto location = [&]() {
-        return QStringLiteral("sheet \"%1\", cell %2%3: ")
+        return QCoreApplication::translate("lbl::sheet", "sheet \"%1\", cell %2%3: ")
             .arg(sheetName, columnName(column + 1))
             .arg(row + 1);
     };
@@ -337,8 +340,9 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
         if (!reference.isNull()) {
             const auto position = parseCellName(reference);
             if (!position) {
-                m_builder.fail(QStringLiteral("sheet \"%1\": a cell has the reference \"%2\"")
-                                   .arg(sheetName, QString(reference).left(40)));
+                m_builder.fail(
+                    QCoreApplication::translate("lbl::sheet", "sheet \"%1\": a cell has the reference \"%2\"")
+                        .arg(sheetName, QString(reference).left(40)));
             }
             row = position->first;
             column = position->second;
@@ -388,7 +392,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             if (!ok || index < 0 || index >= qsizetype(m_strings.size())) {
                 m_builder.fail(
                     location()
-                    + QStringLiteral("refers to shared string %1 of %2")
+                    + QCoreApplication::translate("lbl::sheet", "refers to shared string %1 of %2")
                           .arg(QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 20))))
                           .arg(m_strings.size()));
             }
@@ -405,7 +409,9 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             const QString text = QString::fromUtf8(value);
             const std::optional<double> days = isoDateDays(text, &hasTime);
             if (!days) {
-                m_builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(text.left(40)));
+                m_builder.fail(
+                    location()
+                    + QCoreApplication::translate("lbl::sheet", "not a date: \"%1\"").arg(text.left(40)));
             }
             CellType cellType = style >= 0 && style < qsizetype(m_xfTypes.size()) ? m_xfTypes[size_t(style)]
                                                                                   : CellType::Number;
@@ -418,7 +424,7 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
             if (!number) {
                 m_builder.fail(
                     location()
-                    + QStringLiteral("not a number: \"%1\"")
+                    + QCoreApplication::translate("lbl::sheet", "not a number: \"%1\"")
                           .arg(QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 40)))));
             }
             const CellType cellType = style >= 0 && style < qsizetype(m_xfTypes.size())
@@ -430,8 +436,9 @@ void XlsxReader::readSheet(const QString& part, const QString& sheetName)
     // A part that breaks off or lies about its size is named for that, not for the XML it cut.
     m_package.finishPart(*device);
     if (xml.hasError()) {
-        m_builder.fail(
-            QStringLiteral("damaged %1: %2 (at byte %3)").arg(part, xml.errorString()).arg(xml.offset()));
+        m_builder.fail(QCoreApplication::translate("lbl::sheet", "damaged %1: %2 (at byte %3)")
+                           .arg(part, xml.errorString())
+                           .arg(xml.offset()));
     }
 }
 

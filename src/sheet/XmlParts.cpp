@@ -3,6 +3,8 @@
 
 #include "sheet/CellAddress.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 
 namespace lbl::sheet {
@@ -132,7 +134,7 @@ QString unescapeOoxml(const QString& text)
 
 QString xmlErrorText(const QXmlStreamReader& xml, const QString& part)
 {
-    return QStringLiteral("damaged %1: %2 (line %3, column %4)")
+    return QCoreApplication::translate("lbl::sheet", "damaged %1: %2 (line %3, column %4)")
         .arg(part, xml.errorString())
         .arg(xml.lineNumber())
         .arg(xml.columnNumber());

@@ -1,6 +1,7 @@
 // A small, fast pull reader for the large XML parts of workbooks (sheet data, table content).
 #include "sheet/XmlScanner.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <algorithm>
@@ -195,7 +196,7 @@ XmlScanner::Token XmlScanner::readNext()
     for (;;) {
         if (!fill(m_pos + 1)) {
             if (!m_rootSeen || !m_openStarts.empty()) {
-                return fail(QStringLiteral("premature end of document"));
+                return fail(QCoreApplication::translate("lbl::sheet", "premature end of document"));
             }
             m_token = Token::EndDocument;
             return m_token;
@@ -213,7 +214,8 @@ XmlScanner::Token XmlScanner::readNext()
             if (m_openStarts.empty()) {
                 for (qsizetype i = m_textAt; i < end; ++i) {
                     if (!isSpace(m_buffer.at(i))) {
-                        return fail(QStringLiteral("text outside the root element"));
+                        return fail(
+                            QCoreApplication::translate("lbl::sheet", "text outside the root element"));
                     }
                 }
                 continue;
@@ -232,7 +234,7 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<!--")) {
             const qsizetype end = find("-->", m_pos + 4);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated comment"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated comment"));
             }
             m_pos = end + 3;
             continue;
@@ -240,7 +242,7 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<?")) {
             const qsizetype end = find("?>", m_pos + 2);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated processing instruction"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated processing instruction"));
             }
             m_pos = end + 2;
             continue;
@@ -248,7 +250,8 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<![CDATA[")) {
             const qsizetype end = find("]]>", m_pos + 9);
             if (end < 0 || m_openStarts.empty()) {
-                return fail(QStringLiteral("misplaced or unterminated CDATA section"));
+                return fail(
+                    QCoreApplication::translate("lbl::sheet", "misplaced or unterminated CDATA section"));
             }
             m_textAt = m_pos + 9;
             m_textLength = end - m_textAt;
@@ -260,11 +263,12 @@ XmlScanner::Token XmlScanner::readNext()
         if (startsWith("<!")) {
             const qsizetype end = find('>', m_pos + 2);
             if (end < 0) {
-                return fail(QStringLiteral("unterminated declaration"));
+                return fail(QCoreApplication::translate("lbl::sheet", "unterminated declaration"));
             }
             // Entity definitions would need a full parser; workbooks never carry them.
             if (m_buffer.indexOf('[', m_pos) >= 0 && m_buffer.indexOf('[', m_pos) < end) {
-                return fail(QStringLiteral("a document type with its own definitions is not read"));
+                return fail(QCoreApplication::translate(
+                    "lbl::sheet", "a document type with its own definitions is not read"));
             }
             m_pos = end + 1;
             continue;
@@ -286,7 +290,7 @@ XmlScanner::Token XmlScanner::readTag()
         const qsizetype had = m_buffer.size();
         fill(had + std::max(BlockSize, had - m_pos));
         if (m_buffer.size() == had) {
-            return fail(QStringLiteral("unterminated tag"));
+            return fail(QCoreApplication::translate("lbl::sheet", "unterminated tag"));
         }
     }
 }
@@ -301,7 +305,8 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
         return m_token;
     };
     const auto refuse = [this](char c, const char* what) {
-        return fail(c == '<' ? QStringLiteral("'<' inside a tag") : QString::fromLatin1(what));
+        return fail(c == '<' ? QCoreApplication::translate("lbl::sheet", "'<' inside a tag")
+                             : QCoreApplication::translate("lbl::sheet", what));
     };
     qsizetype k = begin;
     if (k >= size) {
@@ -322,17 +327,19 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
             return more();
         }
         if (b[k] != '>') {
-            return refuse(b[k], "junk in an end tag");
+            return refuse(b[k], QT_TRANSLATE_NOOP("lbl::sheet", "junk in an end tag"));
         }
         m_pos = k + 1;
         const QLatin1String qualified(b + nameStart, nameEnd - nameStart);
         if (m_openStarts.empty()) {
-            return fail(QStringLiteral("end tag </%1> without a start").arg(qualified));
+            return fail(
+                QCoreApplication::translate("lbl::sheet", "end tag </%1> without a start").arg(qualified));
         }
         const qsizetype start = m_openStarts.back();
         const QLatin1String open(m_openNames.data() + start, qsizetype(m_openNames.size()) - start);
         if (!same(open, qualified)) {
-            return fail(QStringLiteral("end tag </%1> does not close <%2>").arg(qualified, open));
+            return fail(QCoreApplication::translate("lbl::sheet", "end tag </%1> does not close <%2>")
+                            .arg(qualified, open));
         }
         splitName(qualified, m_prefix, m_name);
         m_openStarts.pop_back();
@@ -349,10 +356,10 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
         return more();
     }
     if (k == begin) {
-        return refuse(b[k], "a tag without a name");
+        return refuse(b[k], QT_TRANSLATE_NOOP("lbl::sheet", "a tag without a name"));
     }
     if (m_rootClosed) {
-        return fail(QStringLiteral("content after the root element"));
+        return fail(QCoreApplication::translate("lbl::sheet", "content after the root element"));
     }
     const QLatin1String qualified(b + begin, k - begin);
     m_attributes.clear();
@@ -372,7 +379,7 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
                 return more();
             }
             if (b[k + 1] != '>') {
-                return refuse(b[k + 1], "junk after '/' in a tag");
+                return refuse(b[k + 1], QT_TRANSLATE_NOOP("lbl::sheet", "junk after '/' in a tag"));
             }
             selfClosing = true;
             ++k;
@@ -386,7 +393,7 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
             return more();
         }
         if (k == nameStart) {
-            return refuse(b[k], "an attribute without a name");
+            return refuse(b[k], QT_TRANSLATE_NOOP("lbl::sheet", "an attribute without a name"));
         }
         Attribute attribute;
         splitName(QLatin1String(b + nameStart, k - nameStart), attribute.prefix, attribute.name);
@@ -397,7 +404,7 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
             return more();
         }
         if (b[k] != '=') {
-            return refuse(b[k], "an attribute without a value");
+            return refuse(b[k], QT_TRANSLATE_NOOP("lbl::sheet", "an attribute without a value"));
         }
         ++k;
         while (k < size && isSpace(b[k])) {
@@ -407,7 +414,7 @@ XmlScanner::Token XmlScanner::readTagInBuffer(bool& cut)
             return more();
         }
         if (b[k] != '"' && b[k] != '\'') {
-            return refuse(b[k], "an attribute value without quotes");
+            return refuse(b[k], QT_TRANSLATE_NOOP("lbl::sheet", "an attribute value without quotes"));
         }
         const char q = b[k];
         const qsizetype valueStart = k + 1;
@@ -473,7 +480,7 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, std::string& bytes)
         const char* semicolon =
             static_cast<const char*>(std::memchr(p, ';', size_t(std::min<qsizetype>(end - p, 12))));
         if (!semicolon) {
-            m_lateError = QStringLiteral("a '&' that starts no reference");
+            m_lateError = QCoreApplication::translate("lbl::sheet", "a '&' that starts no reference");
             return false;
         }
         const QLatin1String name(p + 1, semicolon - p - 1);
@@ -491,12 +498,14 @@ bool XmlScanner::decodeBytes(qsizetype at, qsizetype length, std::string& bytes)
             // Writers that keep to ASCII give every Chinese character this way: no allocation per one.
             const std::optional<char32_t> code = characterReference(name);
             if (!code) {
-                m_lateError = QStringLiteral("a reference to no character: &%1;").arg(name);
+                m_lateError =
+                    QCoreApplication::translate("lbl::sheet", "a reference to no character: &%1;").arg(name);
                 return false;
             }
             appendUtf8(bytes, *code);
         } else {
-            m_lateError = QStringLiteral("a reference to an unknown entity: &%1;").arg(name);
+            m_lateError =
+                QCoreApplication::translate("lbl::sheet", "a reference to an unknown entity: &%1;").arg(name);
             return false;
         }
         p = semicolon + 1;

@@ -8,6 +8,7 @@
 #include "sheet/XmlScanner.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 
@@ -70,7 +71,8 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
                                          ? xml.attribute(QLatin1String("xmlns"), QLatin1String(""))
                                          : xml.attribute(xml.prefix(), QLatin1String("xmlns"));
             if (!xml.nameIs("Workbook") || declared != SpreadsheetNamespace) {
-                builder.fail(QStringLiteral("an XML file that is not a spreadsheet (its root is <%1>)")
+                builder.fail(QCoreApplication::translate(
+                                 "lbl::sheet", "an XML file that is not a spreadsheet (its root is <%1>)")
                                  .arg(QString(xml.name())));
             }
             rootSeen = true;
@@ -119,7 +121,7 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
                 // Rich text holds HTML elements inside Data: their text is the value.
                 const QString text = xml.readElementText();
                 const auto location = [&]() {
-                    return QStringLiteral("sheet \"%1\", cell %2%3: ")
+                    return QCoreApplication::translate("lbl::sheet", "sheet \"%1\", cell %2%3: ")
                         .arg(sheetName, columnName(cellColumn + 1))
                         .arg(row + 1);
                 };
@@ -128,13 +130,17 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
                     bool numberOk = false;
                     const double number = QLocale::c().toDouble(text.trimmed(), &numberOk);
                     if (!numberOk) {
-                        builder.fail(location() + QStringLiteral("not a number: \"%1\"").arg(text.left(40)));
+                        builder.fail(location()
+                                     + QCoreApplication::translate("lbl::sheet", "not a number: \"%1\"")
+                                           .arg(text.left(40)));
                     }
                     builder.addNumber(row, cellColumn, serialToDays(number, styled, false), styled);
                 } else if (type == QLatin1String("DateTime")) {
                     const std::optional<double> days = isoDateDays(text);
                     if (!days) {
-                        builder.fail(location() + QStringLiteral("not a date: \"%1\"").arg(text.left(40)));
+                        builder.fail(location()
+                                     + QCoreApplication::translate("lbl::sheet", "not a date: \"%1\"")
+                                           .arg(text.left(40)));
                     }
                     const double whole = std::floor(*days);
                     // A time of day alone is written on the day before 1900-01-01.
@@ -161,7 +167,7 @@ WorkbookContents readXmlSpreadsheet(const QByteArray& bytes, const QString& file
         }
     }
     if (xml.hasError()) {
-        builder.fail(QStringLiteral("damaged XML spreadsheet: %1 (at byte %2)")
+        builder.fail(QCoreApplication::translate("lbl::sheet", "damaged XML spreadsheet: %1 (at byte %2)")
                          .arg(xml.errorString())
                          .arg(xml.offset()));
     }

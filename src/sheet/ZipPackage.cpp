@@ -3,6 +3,7 @@
 
 #include "sheet/Workbook.h"
 
+#include <QCoreApplication>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -55,14 +56,16 @@ public:
             return m_problem;
         }
         if (m_got != m_expected) {
-            return QStringLiteral("damaged zip archive: %1 holds %2 bytes where its entry says %3")
+            return QCoreApplication::translate(
+                       "lbl::sheet", "damaged zip archive: %1 holds %2 bytes where its entry says %3")
                 .arg(m_name)
                 .arg(m_got)
                 .arg(m_expected);
         }
         m_file.close();
         if (m_file.getZipError() != 0) {
-            return QStringLiteral("damaged zip archive: %1 fails its checksum").arg(m_name);
+            return QCoreApplication::translate("lbl::sheet", "damaged zip archive: %1 fails its checksum")
+                .arg(m_name);
         }
         return {};
     }
@@ -103,10 +106,13 @@ private:
                 chunk.resize(wanted);
                 n = m_file.read(chunk.data(), wanted);
                 if (n < 0) {
-                    m_problem = QStringLiteral("damaged zip archive: %1 cannot be inflated").arg(m_name);
+                    m_problem = QCoreApplication::translate("lbl::sheet",
+                                                            "damaged zip archive: %1 cannot be inflated")
+                                    .arg(m_name);
                 } else if ((m_got += n) > m_expected) {
                     m_problem =
-                        QStringLiteral("damaged zip archive: %1 holds more bytes than its entry says (%2)")
+                        QCoreApplication::translate(
+                            "lbl::sheet", "damaged zip archive: %1 holds more bytes than its entry says (%2)")
                             .arg(m_name)
                             .arg(m_expected);
                 }
@@ -166,7 +172,8 @@ ZipPackage::ZipPackage(QIODevice* device, QString fileName)
     // Part names are UTF-8 whatever the archive's flags say.
     m_zip->setUtf8Enabled(true);
     if (!m_zip->open(QuaZip::mdUnzip)) {
-        fail(QStringLiteral("damaged zip archive (its table of contents cannot be read)"));
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "damaged zip archive (its table of contents cannot be read)"));
     }
 }
 
@@ -189,14 +196,17 @@ QuaZipFileInfo64 ZipPackage::currentEntry(const QString& name) const
 {
     QuaZipFileInfo64 info;
     if (!m_zip->getCurrentFileInfo(&info)) {
-        fail(QStringLiteral("damaged zip archive: the entry of %1 cannot be read").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged zip archive: the entry of %1 cannot be read")
+                 .arg(name));
     }
     if (info.isEncrypted()) {
-        fail(QStringLiteral("the workbook is encrypted (%1); save it without a password and try again")
+        fail(QCoreApplication::translate(
+                 "lbl::sheet", "the workbook is encrypted (%1); save it without a password and try again")
                  .arg(name));
     }
     if (info.uncompressedSize > quint64(MaxPartSize)) {
-        fail(QStringLiteral("%1 would inflate to %2 bytes, more than the %3 one part may hold")
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "%1 would inflate to %2 bytes, more than the %3 one part may hold")
                  .arg(name)
                  .arg(info.uncompressedSize)
                  .arg(MaxPartSize));
@@ -212,7 +222,7 @@ std::optional<QByteArray> ZipPackage::part(const QString& name) const
     const QuaZipFileInfo64 info = currentEntry(name);
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("damaged zip archive: %1 cannot be opened").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged zip archive: %1 cannot be opened").arg(name));
     }
     // The sizes in the archive's entries may lie: read no more than they promise, plus one byte to
     // see whether the data goes on.
@@ -224,21 +234,25 @@ std::optional<QByteArray> ZipPackage::part(const QString& name) const
         const qint64 n = file.read(data.data() + got, expected + 1 - got);
         if (n <= 0) {
             if (n < 0) {
-                fail(QStringLiteral("damaged zip archive: %1 cannot be inflated").arg(name));
+                fail(QCoreApplication::translate("lbl::sheet", "damaged zip archive: %1 cannot be inflated")
+                         .arg(name));
             }
             break;
         }
         got += n;
     }
     if (got != expected) {
-        fail(QStringLiteral("damaged zip archive: %1 holds %2 bytes where its entry says %3")
+        fail(QCoreApplication::translate("lbl::sheet",
+                                         "damaged zip archive: %1 holds %2 bytes where its entry says %3")
                  .arg(name)
-                 .arg(got > expected ? QStringLiteral("more") : QString::number(got))
+                 .arg(got > expected ? QCoreApplication::translate("lbl::sheet", "more")
+                                     : QString::number(got))
                  .arg(expected));
     }
     file.close();
     if (file.getZipError() != 0) {
-        fail(QStringLiteral("damaged zip archive: %1 fails its checksum").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged zip archive: %1 fails its checksum")
+                 .arg(name));
     }
     data.resize(expected);
     return data;
@@ -247,12 +261,12 @@ std::optional<QByteArray> ZipPackage::part(const QString& name) const
 std::unique_ptr<QIODevice> ZipPackage::openPart(const QString& name) const
 {
     if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
-        fail(QStringLiteral("damaged package: it has no %1").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged package: it has no %1").arg(name));
     }
     const QuaZipFileInfo64 info = currentEntry(name);
     auto device = std::make_unique<PartDevice>(m_zip.get(), name, qint64(info.uncompressedSize));
     if (!device->start()) {
-        fail(QStringLiteral("damaged zip archive: %1 cannot be opened").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged zip archive: %1 cannot be opened").arg(name));
     }
     return device;
 }
@@ -271,7 +285,7 @@ QByteArray ZipPackage::requiredPart(const QString& name) const
 {
     std::optional<QByteArray> data = part(name);
     if (!data) {
-        fail(QStringLiteral("damaged package: it has no %1").arg(name));
+        fail(QCoreApplication::translate("lbl::sheet", "damaged package: it has no %1").arg(name));
     }
     return *data;
 }

@@ -20,11 +20,12 @@ struct Run
 };
 
 // `configHome` is where the printer settings are kept; empty: the user's own folder.
-Run runBatch(const QStringList& arguments, const QString& configHome = QString())
+Run runBatch(const QStringList& arguments, const QString& configHome = QString(),
+             const QString& locale = QStringLiteral("C"))
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
     if (!configHome.isEmpty()) {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     }
@@ -60,7 +61,10 @@ private slots:
     void renderSummarisesErrors();
     void print_data();
     void print();
+    void help_data();
     void help();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
     void printerCommand_data();
     void printerCommand();
     void printWithSettings();
@@ -253,13 +257,73 @@ void TstBatch::print()
     QCOMPARE(lbl::test::pdfText(files.first(), 20).trimmed(), QString::fromUtf8("商品20"));
 }
 
+void TstBatch::help_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("lines"); ///< lines the text holds
+    const QStringList english = {
+        "print    prints every record's label on --printer (the default printer), as",
+        "Errors go to standard error, with exit status 1."};
+    QTest::newRow("C") << "C"
+                       << "usage:\n  labelprint-batch records WORKBOOK\n"
+                       << english;
+    QTest::newRow("en_US") << "en_US.UTF-8"
+                           << "usage:\n"
+                           << english;
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8"
+                           << "用法：\n  labelprint-batch records WORKBOOK\n"
+                           << QStringList{
+                                  "print    在 --printer 指定的打印机（默认打印机）上打印每条记录的标签，",
+                                  "错误信息写到标准错误，退出状态为 1。"};
+}
+
 void TstBatch::help()
 {
-    const Run run = runBatch({"--help"});
+    QFETCH(QString, locale);
+    QFETCH(QString, start);
+    QFETCH(QStringList, lines);
+    const Run run = runBatch({"--help"}, QString(), locale);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
-    QVERIFY2(run.out.startsWith("usage:\n  labelprint-batch records WORKBOOK\n"), run.out.constData());
-    QVERIFY(run.out.contains("--wait"));
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.startsWith(start), run.out.constData());
+    for (const QString& line : lines) {
+        QVERIFY2(out.split(u'\n').contains(line), qPrintable(line));
+    }
+    QVERIFY(out.contains("--wait"));
+    for (const char* command : {"records  ", "render   ", "print    ", "printer  "}) {
+        QVERIFY2(out.contains(u'\n' + QLatin1String(command)), command);
+    }
+}
+
+void TstBatch::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+    const QStringList badDpi = {"render", "a.lbt", "b.xls", "-o", "out.pdf", "--dpi", "abc"};
+    QTest::newRow("C: bad resolution") << "C" << badDpi << "Not a resolution in dpi: abc\n";
+    QTest::newRow("zh_CN: bad resolution") << "zh_CN.UTF-8" << badDpi << "不是以 dpi 表示的分辨率：abc\n";
+    QTest::newRow("zh_CN: usage") << "zh_CN.UTF-8" << QStringList{"records"}
+                                  << "用法：\n  labelprint-batch records WORKBOOK\n";
+    QTest::newRow("zh_CN: import message")
+        << "zh_CN.UTF-8" << QStringList{"records", fixture("label_30x40.lbt")}
+        << "label_30x40.lbt: 不是工作簿（不是电子表格的 XML 文件）.\n";
+    // The message the import fixes stays as written.
+    QTest::newRow("zh_CN: fixed message")
+        << "zh_CN.UTF-8" << QStringList{"records", fixture("import_duplicate.xls")}
+        << "Duplicate name 'NAME' in TFieldDefs.\n";
+}
+
+void TstBatch::messagesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    const Run run = runBatch(arguments, QString(), locale);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), err);
 }
 
 void TstBatch::printerCommand_data()
