@@ -115,18 +115,19 @@ void TstBatch::failures_data()
         << QByteArray("Could not convert variant of type (Error) into type (String)\n");
     QTest::newRow("no command")
         << QStringList{} << 1
-        << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n"
-                      "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
-                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n"
-                      "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
-                      "[--darkness 0-15|printer] [--speed N|printer]\n"
-                      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
-                      "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
+        << QByteArray(
+               "usage:\n  labelprint-batch records WORKBOOK\n"
+               "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N] [--records LIST]\n"
+               "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--records LIST] [--wait]\n"
+               "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
+               "[--darkness 0-15|printer] [--speed N|printer]\n"
+               "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
+               "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
     QTest::newRow("missing workbook argument")
         << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
     QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
                                     << QByteArray("usage:\n  labelprint-batch print TEMPLATE WORKBOOK "
-                                                  "[--printer NAME] [--wait]\n");
+                                                  "[--printer NAME] [--records LIST] [--wait]\n");
 }
 
 void TstBatch::failures()
