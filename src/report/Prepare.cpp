@@ -192,6 +192,13 @@ private:
                 }
                 set->next();
             }
+            // A selection past the data would otherwise print nothing without a word.
+            if (line == 1 && !m_stopped && set->recordCount() > 0) {
+                m_errors.add(QCoreApplication::translate(
+                                 "Prepare", "No record of %1 is in the selection %2: it has %3 records")
+                                 .arg(link->alias(), m_records.text())
+                                 .arg(set->recordCount()));
+            }
         } catch (const data::DataError& e) {
             m_errors.add(QString::fromUtf8(e.what()));
         }

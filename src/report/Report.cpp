@@ -372,6 +372,7 @@ std::optional<RecordSelection> RecordSelection::fromText(const QString& text)
         }
         selection.m_ranges.append({*first, last});
     }
+    selection.m_text = text.trimmed();
     return selection;
 }
 

@@ -249,12 +249,15 @@ class RecordSelection
 public:
     bool isAll() const { return m_ranges.isEmpty(); }
     bool contains(qsizetype recordNumber) const;
+    /// The text it was read from, trimmed.
+    const QString& text() const { return m_text; }
     /// Numbers, ranges "a-b" and open ranges "a-" joined by commas; blanks allowed around them.
     /// std::nullopt for any other text, a number below 1 or a range that ends before it starts.
     static std::optional<RecordSelection> fromText(const QString& text);
 
 private:
     QVector<std::pair<qsizetype, qsizetype>> m_ranges; ///< first, last; last 0: no end
+    QString m_text;
 };
 
 struct PrintOptions

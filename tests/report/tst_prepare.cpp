@@ -499,7 +499,8 @@ void TstPrepare::labels_data()
     QTest::newRow("open range from the last record")
         << tall << ones << "5-" << 1 << QStringList{"R5#001@1,1"} << QVector<qsizetype>{1} << QStringList();
     QTest::newRow("range past the last record")
-        << tall << ones << "6-9" << 1 << QStringList() << QVector<qsizetype>() << QStringList();
+        << tall << ones << "6-9" << 1 << QStringList() << QVector<qsizetype>()
+        << QStringList{"No record of rptDBDataset1 is in the selection 6-9: it has 5 records"};
     QTest::newRow("range counts records, not copies")
         << tall << QStringList{"2", "2", "2"} << "2" << 1 << QStringList{"R2#001@1,1 R2#002@1,11"}
         << QVector<qsizetype>{2} << QStringList();
