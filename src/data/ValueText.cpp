@@ -8,6 +8,7 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lbl::data {
@@ -254,6 +255,43 @@ std::optional<QString> valueText(const sheet::Cell& cell, const QLocale& locale)
         return dateTimeText(cell.number, locale);
     case sheet::CellType::Boolean:
         return cell.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> dateTimeFromText(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    // Digits and separators only; a bare number is never taken for a date.
+    if (trimmed.size() < 3
+        || std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); })) {
+        return std::nullopt;
+    }
+    static const QStringList isoDates{QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d")};
+    static const QStringList isoTimes{QString(), QStringLiteral(" H:mm:ss"), QStringLiteral(" H:mm"),
+                                      QStringLiteral("'T'H:mm:ss"), QStringLiteral("'T'H:mm")};
+    // ISO text reads the same in every locale, and far faster than the locale's formats.
+    const bool isoLike = trimmed.size() >= 8 && trimmed.at(0).isDigit() && trimmed.at(3).isDigit()
+                         && (trimmed.at(4) == u'-' || trimmed.at(4) == u'/');
+    if (isoLike) {
+        for (const QString& d : isoDates) {
+            for (const QString& t : isoTimes) {
+                if (const QDateTime read = QDateTime::fromString(trimmed, d + t); read.isValid()) {
+                    return read;
+                }
+            }
+        }
+    }
+    const QString date = dateFormat(locale);
+    const QString time = timeFormat(locale);
+    if (const QDateTime both = locale.toDateTime(trimmed, date + QLatin1Char(' ') + time); both.isValid()) {
+        return both;
+    }
+    if (const QDate day = locale.toDate(trimmed, date); day.isValid()) {
+        return QDateTime(day, QTime(0, 0));
+    }
+    if (const QTime clock = locale.toTime(trimmed, time); clock.isValid()) {
+        return QDateTime(QDate(1899, 12, 30), clock);
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include "sheet/Workbook.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -29,5 +30,10 @@ QString headerText(const sheet::Cell& cell, const QLocale& locale);
 
 /// A number in the general format valueText() describes.
 QString numberText(double value, const QLocale& locale);
+
+/// The date and time a text holds, as valueText() writes dates, date-times and times in `locale`
+/// (a time alone is on 1899-12-30), or as ISO 8601 "2024-03-15", "2024-03-15 08:30[:00]" (also with
+/// "T") or "2024/3/15" with the same times. std::nullopt for any other text.
+std::optional<QDateTime> dateTimeFromText(const QString& text, const QLocale& locale);
 
 } // namespace lbl::data

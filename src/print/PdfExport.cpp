@@ -94,7 +94,7 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
             errors.add(QCoreApplication::translate("lbl::print", "Cannot write PDF file \"%1\"").arg(path));
         } else {
             ErrorList listed; // the export's own preparation listed them
-            const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed);
+            const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed, options);
             errors.add(total == 0
                            ? QCoreApplication::translate("lbl::print", "There are no pages to export")
                            : QCoreApplication::translate(

@@ -210,8 +210,10 @@ bool operator==(const Frame& a, const Frame& b)
 
 bool operator==(const TextObject& a, const TextObject& b)
 {
-    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.shrinkToFit, a.rotationDeg, a.frame)
-           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.shrinkToFit, b.rotationDeg, b.frame);
+    return std::tie(a.text, a.font, a.hAlign, a.vAlign, a.wordWrap, a.shrinkToFit, a.rotationDeg, a.frame,
+                    a.displayFormat)
+           == std::tie(b.text, b.font, b.hAlign, b.vAlign, b.wordWrap, b.shrinkToFit, b.rotationDeg, b.frame,
+                       b.displayFormat);
 }
 
 bool operator==(const BarcodeObject& a, const BarcodeObject& b)
@@ -253,8 +255,8 @@ bool operator==(const Margins& a, const Margins& b)
 
 bool operator==(const Band& a, const Band& b)
 {
-    return std::tie(a.type, a.name, a.dataSet, a.topMm, a.heightMm, a.objects)
-           == std::tie(b.type, b.name, b.dataSet, b.topMm, b.heightMm, b.objects);
+    return std::tie(a.type, a.name, a.dataSet, a.topMm, a.heightMm, a.objects, a.copiesField)
+           == std::tie(b.type, b.name, b.dataSet, b.topMm, b.heightMm, b.objects, b.copiesField);
 }
 
 bool operator==(const Page& a, const Page& b)
@@ -324,8 +326,57 @@ bool operator==(const PageRange& a, const PageRange& b)
 
 bool operator==(const PrintOptions& a, const PrintOptions& b)
 {
-    return std::tie(a.copies, a.pages, a.printDialog, a.printerName)
-           == std::tie(b.copies, b.pages, b.printDialog, b.printerName);
+    return std::tie(a.copies, a.pages, a.printDialog, a.printerName, a.records, a.startAt)
+           == std::tie(b.copies, b.pages, b.printDialog, b.printerName, b.records, b.startAt);
+}
+
+bool RecordSelection::contains(qsizetype recordNumber) const
+{
+    if (m_ranges.isEmpty()) {
+        return true;
+    }
+    return std::any_of(m_ranges.begin(), m_ranges.end(), [recordNumber](const auto& range) {
+        return recordNumber >= range.first && (range.second == 0 || recordNumber <= range.second);
+    });
+}
+
+std::optional<RecordSelection> RecordSelection::fromText(const QString& text)
+{
+    RecordSelection selection;
+    if (text.trimmed().isEmpty()) {
+        return selection;
+    }
+    // Digits only: a sign or a blank inside a number is a typing error, not a number.
+    const auto recordNumber = [](const QString& part) -> std::optional<qsizetype> {
+        const QString digits = part.trimmed();
+        bool ok = false;
+        const qlonglong n = digits.toLongLong(&ok);
+        const bool plain = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        return ok && plain && n >= 1 ? std::optional<qsizetype>(n) : std::nullopt;
+    };
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const QStringList ends = item.split(QLatin1Char('-'));
+        if (ends.size() > 2) {
+            return std::nullopt;
+        }
+        const auto first = recordNumber(ends.at(0));
+        if (!first) {
+            return std::nullopt;
+        }
+        qsizetype last = *first;
+        if (ends.size() == 2) {
+            if (ends.at(1).trimmed().isEmpty()) {
+                last = 0;
+            } else if (const auto end = recordNumber(ends.at(1)); end && *end >= *first) {
+                last = *end;
+            } else {
+                return std::nullopt;
+            }
+        }
+        selection.m_ranges.append({*first, last});
+    }
+    selection.m_text = text.trimmed();
+    return selection;
 }
 
 bool operator==(const Report& a, const Report& b)

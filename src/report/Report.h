@@ -124,6 +124,9 @@ struct TextObject
     /// box's height. The frame stays on the box's edges.
     int rotationDeg = 0;
     Frame frame;
+    /// Applied to the resolved text where it reads as a number or a date (see DisplayFormat.h);
+    /// empty: the text as the data gives it.
+    QString displayFormat;
 };
 
 /// A barcode whose data is an expression text like a text object's.
@@ -179,6 +182,9 @@ struct Band
     qreal topMm = 0;
     qreal heightMm = 0;
     QVector<ReportObject> objects;
+    /// Master-data bands: an expression giving how many labels each record prints, like
+    /// `[rptDBDataset1."QTY"]`; empty text or 0 prints none. Empty expression: one label per record.
+    QString copiesField;
 };
 
 /// Label columns across the page (a sheet of labels). Master-data bands fill a column top-down,
@@ -236,6 +242,24 @@ struct PageRange
     static std::optional<PageRange> fromText(const QString& text);
 };
 
+/// Which records of the master data print, by their numbers from 1: "5-20,31", "7-" (from 7 on).
+/// Empty: all of them.
+class RecordSelection
+{
+public:
+    bool isAll() const { return m_ranges.isEmpty(); }
+    bool contains(qsizetype recordNumber) const;
+    /// The text it was read from, trimmed.
+    const QString& text() const { return m_text; }
+    /// Numbers, ranges "a-b" and open ranges "a-" joined by commas; blanks allowed around them.
+    /// std::nullopt for any other text, a number below 1 or a range that ends before it starts.
+    static std::optional<RecordSelection> fromText(const QString& text);
+
+private:
+    QVector<std::pair<qsizetype, qsizetype>> m_ranges; ///< first, last; last 0: no end
+    QString m_text;
+};
+
 struct PrintOptions
 {
     int copies = 1;
@@ -243,6 +267,11 @@ struct PrintOptions
     PageRange pages;
     bool printDialog = true;
     QString printerName;
+    /// The records printed, as RecordSelection::fromText() reads it; empty: all.
+    QString records;
+    /// The label position the first label goes to, from 1: on a part-used sheet the positions
+    /// before it stay blank.
+    int startAt = 1;
 };
 
 /// A whole template. Plain values throughout, so a copy is a snapshot (the designer's undo).

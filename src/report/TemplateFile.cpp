@@ -23,6 +23,8 @@ const QString kRoot = QStringLiteral("label-template");
 constexpr qreal kMaxLengthMm = 10000;
 constexpr int kMaxColumns = 100;
 constexpr int kMaxCopies = 9999;
+// More label positions than any sheet of labels has.
+constexpr int kMaxStartAt = 9999;
 // A label sheet needs far fewer; the caps keep a generated or damaged file from taking seconds and
 // gigabytes to load, prepare and paint.
 constexpr qsizetype kMaxPages = 1000;
@@ -332,6 +334,13 @@ public:
         attribute(QStringLiteral("print-dialog"), boolText(report.printOptions.printDialog));
         m_where = QCoreApplication::translate("lbl::report", "The printer name");
         attribute(QStringLiteral("printer"), report.printOptions.printerName);
+        if (!report.printOptions.records.isEmpty()) {
+            m_where = QStringLiteral("The records to print");
+            attribute(QStringLiteral("records"), report.printOptions.records);
+        }
+        if (report.printOptions.startAt != 1) {
+            attribute(QStringLiteral("startat"), QString::number(report.printOptions.startAt));
+        }
         for (const Page& page : report.pages) {
             writePage(page);
         }
@@ -409,6 +418,9 @@ private:
             attribute(QStringLiteral("data-set"), band.dataSet);
             attribute(QStringLiteral("top"), number(band.topMm));
             attribute(QStringLiteral("height"), number(band.heightMm));
+            if (!band.copiesField.isEmpty()) {
+                attribute(QStringLiteral("copies"), band.copiesField);
+            }
             for (const ReportObject& object : band.objects) {
                 writeObject(object);
             }
@@ -443,6 +455,9 @@ private:
             attribute(QStringLiteral("word-wrap"), boolText(text->wordWrap));
             attribute(QStringLiteral("shrink-to-fit"), boolText(text->shrinkToFit));
             attribute(QStringLiteral("rotation"), QString::number(text->rotationDeg));
+            if (!text->displayFormat.isEmpty()) {
+                attribute(QStringLiteral("format"), text->displayFormat);
+            }
             m_xml.writeEmptyElement(QStringLiteral("frame"));
             attribute(QStringLiteral("left"), boolText(text->frame.left));
             attribute(QStringLiteral("top"), boolText(text->frame.top));
@@ -569,6 +584,16 @@ public:
                 }
                 print.printDialog = boolAttr(QStringLiteral("print-dialog"), print.printDialog);
                 print.printerName = m_xml.attributes().value(QLatin1String("printer")).toString();
+                if (m_xml.attributes().hasAttribute(QLatin1String("records"))) {
+                    const QString text = attr(QStringLiteral("records"));
+                    if (RecordSelection::fromText(text)) {
+                        print.records = text;
+                    } else {
+                        badValue(QStringLiteral("records"), text,
+                                 QStringLiteral("not a list of record numbers"));
+                    }
+                }
+                print.startAt = integerAttr(QStringLiteral("startat"), print.startAt, 1, kMaxStartAt);
                 m_xml.skipCurrentElement();
             } else if (name == QLatin1String("page")) {
                 if (!withinCap(m_pageCount, kMaxPages, "pages")) {
@@ -774,6 +799,7 @@ private:
         band.dataSet = attr(QStringLiteral("data-set"));
         band.topMm = lengthAttr(QStringLiteral("top"), band.topMm);
         band.heightMm = sizeAttr(QStringLiteral("height"), band.heightMm);
+        band.copiesField = attr(QStringLiteral("copies"));
         while (m_xml.readNextStartElement()) {
             if (++m_objectCount > maxTemplateObjects) {
                 m_xml.raiseError(
@@ -846,6 +872,7 @@ private:
         text.vAlign = enumAttr(QStringLiteral("v-align"), kVAlignNames, text.vAlign);
         text.wordWrap = boolAttr(QStringLiteral("word-wrap"), text.wordWrap);
         text.shrinkToFit = boolAttr(QStringLiteral("shrink-to-fit"), text.shrinkToFit);
+        text.displayFormat = attr(QStringLiteral("format"));
         const int rotation = integerAttr(QStringLiteral("rotation"), 0, 0, 270);
         if (rotation % 90 != 0) {
             badValue(QStringLiteral("rotation"), attr(QStringLiteral("rotation")),

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using lbl::data::DataError;
@@ -62,6 +63,8 @@ class TstValueText : public QObject
 private slots:
     void text_data();
     void text();
+    void isoDates_data();
+    void isoDates();
     void headerError();
     void headerEmpty();
 };
@@ -160,6 +163,39 @@ void TstValueText::text()
     if (expected) {
         QCOMPARE(*actual, *expected);
     }
+    // A label's date format reads the text back in the same locale.
+    const bool dated =
+        cell.type == CellType::Date || cell.type == CellType::DateTime || cell.type == CellType::Time;
+    const std::optional<QDateTime> read = lbl::data::dateTimeFromText(actual.value_or(QString()), locale);
+    QCOMPARE(read.has_value(), dated);
+    if (dated) {
+        const QDateTime written = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                                      .addMSecs(qint64(std::llround(cell.number * 86400000.0)));
+        QCOMPARE(*read, written);
+    }
+}
+
+void TstValueText::isoDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); ///< invalid: no date
+
+    const QDate day(2024, 3, 15);
+    QTest::newRow("ISO date") << "2024-03-15" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("ISO with T") << "2024-03-15T08:30:05" << QDateTime(day, QTime(8, 30, 5));
+    QTest::newRow("ISO with a blank, no seconds") << " 2024-03-15 08:30 " << QDateTime(day, QTime(8, 30));
+    QTest::newRow("slashes") << "2024/3/15" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("article number") << "6901234567892" << QDateTime();
+    QTest::newRow("price") << "4.5" << QDateTime();
+    QTest::newRow("no such day") << "2024-02-30" << QDateTime();
+}
+
+void TstValueText::isoDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const auto read = lbl::data::dateTimeFromText(text, german);
+    QCOMPARE(read.value_or(QDateTime()), expected);
 }
 
 void TstValueText::headerError()

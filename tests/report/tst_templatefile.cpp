@@ -56,6 +56,8 @@ Report everything()
     report.printOptions.pages = {2, 5};
     report.printOptions.printDialog = false;
     report.printOptions.printerName = QStringLiteral("Label printer");
+    report.printOptions.records = QStringLiteral("5-20, 31");
+    report.printOptions.startAt = 4;
 
     Page page;
     page.name = QStringLiteral("Sheet");
@@ -77,6 +79,7 @@ Report everything()
     caption.shrinkToFit = true;
     caption.rotationDeg = 270;
     caption.frame = {true, false, true, false, 0.35, QColor(200, 0, 0, 128)};
+    caption.displayFormat = QStringLiteral("￥#,##0.00 \"<&>\"");
     header.objects.append({QStringLiteral("Caption"), QRectF(0.1, 0.2, 30.3, 5.4), caption});
 
     Band master;
@@ -85,6 +88,7 @@ Report everything()
     master.dataSet = QStringLiteral("rptDBDataset1");
     master.topMm = 12.7;
     master.heightMm = 38;
+    master.copiesField = QStringLiteral("[rptDBDataset1.\"QTY\"]");
     BarcodeObject code;
     code.data = QStringLiteral("[rptDBDataset1.\"TXM000\"]");
     code.sampleText = QStringLiteral("6901234567892");
@@ -150,6 +154,8 @@ private slots:
     void cannotSave();
     void pageRange_data();
     void pageRange();
+    void records_data();
+    void records();
     void unwritableCharacter_data();
     void unwritableCharacter();
     void oversizedFile();
@@ -508,6 +514,51 @@ void TstTemplateFile::pageRange()
     templateFromXml(xml, report, errors, QStringLiteral("p.lbt"));
     QCOMPARE(report.printOptions.pages.first, first);
     QCOMPARE(report.printOptions.pages.last, last);
+    if (error.isEmpty()) {
+        QCOMPARE(errors.lines(), QStringList());
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.lines().first().contains(error), qPrintable(errors.lines().first()));
+    }
+}
+
+void TstTemplateFile::records_data()
+{
+    QTest::addColumn<QString>("attribute"); ///< the <print> element's attributes
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("range and one") << "records=\"5-20,31\""
+                                   << "5-20,31" << 1 << "";
+    QTest::newRow("open range, start at 7") << "records=\" 3- \" startat=\"7\""
+                                            << " 3- " << 7 << "";
+    QTest::newRow("record 0") << "records=\"0-3\""
+                              << "" << 1
+                              << "<print> attribute \"records\": not a list of record numbers: \"0-3\"";
+    QTest::newRow("backwards") << "records=\"9-2\""
+                               << "" << 1 << "not a list of record numbers: \"9-2\"";
+    QTest::newRow("empty item") << "records=\"1,,3\""
+                                << "" << 1 << "not a list of record numbers: \"1,,3\"";
+    QTest::newRow("start at 0") << "startat=\"0\""
+                                << "" << 1 << "<print> attribute \"startat\"";
+}
+
+// A bad selection is listed and every record printed, as with a bad page range.
+void TstTemplateFile::records()
+{
+    QFETCH(QString, attribute);
+    QFETCH(QString, records);
+    QFETCH(int, startAt);
+    QFETCH(QString, error);
+
+    const QByteArray xml =
+        "<label-template version=\"1\"><print " + attribute.toUtf8() + "/></label-template>";
+    Report report;
+    ErrorList errors;
+    templateFromXml(xml, report, errors, QStringLiteral("p.lbt"));
+    QCOMPARE(report.printOptions.records, records);
+    QCOMPARE(report.printOptions.startAt, startAt);
     if (error.isEmpty()) {
         QCOMPARE(errors.lines(), QStringList());
     } else {
