@@ -1,6 +1,7 @@
 // The design surface: painting through the report painter and the mouse and key edits.
 #include "designer/DesignCanvas.h"
 
+#include "report/DisplayFormat.h"
 #include "report/Expression.h"
 #include "report/Painter.h"
 #include "report/Units.h"
@@ -336,7 +337,9 @@ report::PreparedPage DesignCanvas::preparedView() const
                 return true;
             };
             if (auto* text = std::get_if<report::TextObject>(&item.content)) {
-                resolve(text->text);
+                if (resolve(text->text) && !text->displayFormat.isEmpty()) {
+                    text->text = report::applyDisplayFormat(text->displayFormat, text->text, QLocale());
+                }
             } else if (auto* barcode = std::get_if<report::BarcodeObject>(&item.content)) {
                 if (!resolve(barcode->data) && !barcode->sampleText.isEmpty()) {
                     barcode->data = barcode->sampleText;

@@ -169,7 +169,7 @@ void Designer::buildUi()
         }
     });
 
-    m_properties = new PropertyPanel(*m_doc);
+    m_properties = new PropertyPanel(*m_doc, m_links);
     m_properties->setImageLoader([this] { return loadImage(); });
     auto* propertyDock = new QDockWidget(tr("Properties"), m_main);
     propertyDock->setObjectName(QStringLiteral("properties"));
@@ -590,6 +590,8 @@ void Designer::moveRecord(qsizetype index)
     set->moveTo(std::clamp<qsizetype>(index, 0, set->recordCount() - 1));
     updateRecordLabel();
     m_canvas->refresh();
+    // The display format's sample is the shown record's value.
+    m_properties->reload();
 }
 
 void Designer::reportErrors(const report::ErrorList& errors)
