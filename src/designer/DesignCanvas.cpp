@@ -338,7 +338,8 @@ report::PreparedPage DesignCanvas::preparedView() const
             };
             if (auto* text = std::get_if<report::TextObject>(&item.content)) {
                 if (resolve(text->text) && !text->displayFormat.isEmpty()) {
-                    text->text = report::applyDisplayFormat(text->displayFormat, text->text, QLocale());
+                    text->text =
+                        report::applyDisplayFormat(text->displayFormat, text->text, QLocale::system());
                 }
             } else if (auto* barcode = std::get_if<report::BarcodeObject>(&item.content)) {
                 if (!resolve(barcode->data) && !barcode->sampleText.isEmpty()) {

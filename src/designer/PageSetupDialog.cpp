@@ -239,10 +239,12 @@ int PageSetupDialog::labelPositions(const report::Page& page)
     if (page.growsWithContent) {
         return frame.columns;
     }
+    // Preparing counts the positions of the first label's band: the first master-data band.
     qreal labelMm = 0;
     for (const report::Band& band : page.bands) {
         if (band.type == report::BandType::MasterData) {
-            labelMm += band.heightMm;
+            labelMm = band.heightMm;
+            break;
         }
     }
     const qreal bodyMm = frame.footerTopMm(page.heightMm) - frame.bodyTopMm;

@@ -29,8 +29,8 @@ public:
     /// position set in the dialog. OK stays off while the range or the records are not ones a template
     /// can hold.
     report::PrintOptions printOptions() const;
-    /// The labels one page of `page` holds: its label columns times the master-data labels that fit
-    /// one column (one on a page that grows with its content).
+    /// The labels one page of `page` holds: its label columns times the labels of its first
+    /// master-data band that fit one column (one on a page that grows with its content).
     static int labelPositions(const report::Page& page);
 
 private:

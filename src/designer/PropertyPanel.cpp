@@ -551,7 +551,7 @@ void PropertyPanel::showFormatSample(const QString& format)
         showMessage(m_formatSample, QString(), false);
         return;
     }
-    const QLocale locale;
+    const QLocale locale = QLocale::system();
     QString value = firstFieldValue();
     QString shown = report::applyDisplayFormat(format, value, locale);
     if (value.isEmpty()) {

@@ -371,24 +371,32 @@ void TstLabelOptions::labelPositions_data()
 {
     QTest::addColumn<int>("columns");
     QTest::addColumn<qreal>("bandMm");
+    QTest::addColumn<qreal>("secondBandMm"); // a second master-data band; 0: none
     QTest::addColumn<bool>("grows");
     QTest::addColumn<int>("positions");
     // A4 with 10 mm margins: 277 mm down the page.
-    QTest::newRow("one column of 30 mm") << 1 << 30.0 << false << 9;
-    QTest::newRow("three columns exactly filled") << 3 << 27.7 << false << 30;
-    QTest::newRow("a band taller than the page") << 2 << 400.0 << false << 2;
-    QTest::newRow("a growing page holds one row") << 4 << 30.0 << true << 4;
+    QTest::newRow("one column of 30 mm") << 1 << 30.0 << 0.0 << false << 9;
+    QTest::newRow("three columns exactly filled") << 3 << 27.7 << 0.0 << false << 30;
+    QTest::newRow("a band taller than the page") << 2 << 400.0 << 0.0 << false << 2;
+    QTest::newRow("the first band's labels") << 1 << 30.0 << 100.0 << false << 9;
+    QTest::newRow("a growing page holds one row") << 4 << 30.0 << 0.0 << true << 4;
 }
 
 void TstLabelOptions::labelPositions()
 {
     QFETCH(int, columns);
     QFETCH(qreal, bandMm);
+    QFETCH(qreal, secondBandMm);
     QFETCH(bool, grows);
     QFETCH(int, positions);
     report::Page page = designer::blankPage();
     page.columns.count = columns;
     page.bands[0].heightMm = bandMm;
+    if (secondBandMm > 0) {
+        report::Band second = page.bands[0];
+        second.heightMm = secondBandMm;
+        page.bands.append(second);
+    }
     page.growsWithContent = grows;
     QCOMPARE(PageSetupDialog::labelPositions(page), positions);
 }
