@@ -615,7 +615,14 @@ void PropertyPanel::copiesChosen()
     const int item = m_bandCopies->findText(typed, Qt::MatchFixedString);
     // A field picked or typed by its name is kept as the expression that reads it.
     const QString expression = item > 0 ? m_bandCopies->itemData(item).toString() : typed;
-    const QStringList problems = report::Expression(expression).syntaxErrors();
+    const report::Expression parsed(expression);
+    QStringList problems = parsed.syntaxErrors();
+    bool whole = false;
+    const qlonglong fixed = expression.toLongLong(&whole);
+    // A fixed text is the same for every record: say now what every record would say when printed.
+    if (problems.isEmpty() && parsed.isConstant() && !expression.isEmpty() && (!whole || fixed < 0)) {
+        problems.append(tr("\"%1\" is neither a field nor a whole number of copies.").arg(expression));
+    }
     if (!problems.isEmpty()) {
         showMessage(m_copiesMessage, tr("Not kept: %1").arg(problems.join(QStringLiteral("; "))), true);
         return;

@@ -103,6 +103,7 @@ private slots:
     void refusedFormatIsNotKept();
     void formatSampleWithoutData();
     void copiesPerRecord();
+    void refusedCopiesIsNotKept_data();
     void refusedCopiesIsNotKept();
     void recordsAndStart_data();
     void recordsAndStart();
@@ -271,11 +272,25 @@ void TstLabelOptions::copiesPerRecord()
     copies->lineEdit()->clear();
     emit copies->lineEdit()->editingFinished();
     QCOMPARE(live.pages[0].bands[0].copiesField, QString());
+    // A fixed number: that many of every record.
+    copies->lineEdit()->setText("2");
+    emit copies->lineEdit()->editingFinished();
+    QCOMPARE(live.pages[0].bands[0].copiesField, "2");
+    QVERIFY(!designer.propertyPanel()->copiesMessage()->isVisibleTo(&designer));
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstLabelOptions::refusedCopiesIsNotKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("unclosed field") << "[rptDBDataset1.\"QTY\"";
+    QTest::newRow("a word") << "many";
+    QTest::newRow("below zero") << "-2";
 }
 
 void TstLabelOptions::refusedCopiesIsNotKept()
 {
+    QFETCH(QString, typed);
     report::Report live = label();
     test::RecordingMessageBoxes boxes;
     test::ScriptedDialogs dialogs;
@@ -285,7 +300,7 @@ void TstLabelOptions::refusedCopiesIsNotKept()
     designer.document().clearSelection();
     designer.document().setCurrentBand(0);
     designer::PropertyPanel* panel = designer.propertyPanel();
-    panel->copiesBox()->lineEdit()->setText("[rptDBDataset1.\"QTY\"");
+    panel->copiesBox()->lineEdit()->setText(typed);
     emit panel->copiesBox()->lineEdit()->editingFinished();
     QVERIFY(panel->copiesMessage()->isVisibleTo(&designer));
     QCOMPARE(live.pages[0].bands[0].copiesField, QString());
