@@ -160,11 +160,31 @@ bool parseOptions(const QStringList& arguments, const QStringList& known, QStrin
 
 int usage(const char* only = nullptr);
 
+// The run's options: the template's record selection and first label, --records in place of the
+// selection when given. False, with the reason written, for a selection that is no list of records.
+bool runOptionsFor(const lbl::report::Report& report, const QMap<QString, QString>& options,
+                   lbl::report::PrepareOptions& prepare)
+{
+    prepare = lbl::report::runOptions(report);
+    prepare.pages = report.printOptions.pages;
+    if (options.contains(QStringLiteral("--records"))) {
+        const QString text = options.value(QStringLiteral("--records"));
+        const auto records = lbl::report::RecordSelection::fromText(text);
+        if (!records) {
+            write(stderr, QStringLiteral("Not a list of record numbers (like 5-20,31): %1\n").arg(text));
+            return false;
+        }
+        prepare.records = *records;
+    }
+    return true;
+}
+
 int renderLabels(const QStringList& arguments)
 {
     QStringList positional;
     QMap<QString, QString> options;
-    if (!parseOptions(arguments, {QStringLiteral("-o"), QStringLiteral("--dpi")}, positional, options)
+    if (!parseOptions(arguments, {QStringLiteral("-o"), QStringLiteral("--dpi"), QStringLiteral("--records")},
+                      positional, options)
         || !options.contains(QStringLiteral("-o"))) {
         return usage("render");
     }
@@ -183,8 +203,14 @@ int renderLabels(const QStringList& arguments)
     if (!run) {
         return 1;
     }
+    lbl::report::PrepareOptions prepare;
+    if (!runOptionsFor(run->report, options, prepare)) {
+        return 1;
+    }
+    // A PDF holds the whole run; the page range is the printer's.
+    prepare.pages = lbl::report::PageRange();
     const lbl::print::ExportResult result = lbl::print::exportPdf(
-        run->report, run->links(), options.value(QStringLiteral("-o")), dpi, run->errors);
+        run->report, run->links(), options.value(QStringLiteral("-o")), dpi, run->errors, {}, prepare);
     writeErrors(run->errors);
     return result == lbl::print::ExportResult::Written && run->errors.isEmpty() ? 0 : 1;
 }
@@ -214,8 +240,8 @@ int printLabels(const QStringList& arguments)
 {
     QStringList positional;
     QMap<QString, QString> options;
-    if (!parseOptions(arguments, {QStringLiteral("--printer")}, positional, options,
-                      {QStringLiteral("--wait")})) {
+    if (!parseOptions(arguments, {QStringLiteral("--printer"), QStringLiteral("--records")}, positional,
+                      options, {QStringLiteral("--wait")})) {
         return usage("print");
     }
     // A script names its printer exactly; falling back to another one would put labels where nobody
@@ -246,7 +272,9 @@ int printLabels(const QStringList& arguments)
     }
     const lbl::print::PrinterFacts facts = lbl::print::lookAtPrinter(printer);
     lbl::report::PrepareOptions prepare;
-    prepare.pages = run->report.printOptions.pages;
+    if (!runOptionsFor(run->report, options, prepare)) {
+        return 1;
+    }
     const QString title = QFileInfo(positional.at(0)).completeBaseName();
     // The same settings the window's printer settings dialog keeps.
     const QSettings preferences(lbl::print::enginePreferencesPath(), QSettings::IniFormat);
@@ -376,8 +404,8 @@ int printerSettings(const QStringList& arguments)
 
 const Command commands[] = {
     {"records", "WORKBOOK", 1, 1, &printRecords, false},
-    {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]", 4, 6, &renderLabels, true},
-    {"print", "TEMPLATE WORKBOOK [--printer NAME] [--wait]", 2, 5, &printLabels, true},
+    {"render", "TEMPLATE WORKBOOK -o OUT.pdf [--dpi N] [--records LIST]", 4, 8, &renderLabels, true},
+    {"print", "TEMPLATE WORKBOOK [--printer NAME] [--records LIST] [--wait]", 2, 7, &printLabels, true},
     {"printer",
      "NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] [--darkness 0-15|printer] [--speed N|printer]\n"
      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
@@ -415,6 +443,8 @@ int help()
                        "print    prints every record's label on --printer (the default printer), as\n"
                        "         the window does, with the printer's settings; --wait returns once\n"
                        "         CUPS has finished every job\n"
+                       "         --records LIST prints only those records, numbered from 1 in the\n"
+                       "         workbook, like 5-20,31 or 40- (in place of the template's selection)\n"
                        "printer  shows the printer's settings (kept with the window's), sets those given\n"
                        "         and says how a run would reach the printer\n"
                        "\n"

@@ -209,7 +209,8 @@ void ReportEngine::reportErrors(const report::ErrorList& errors)
 bool ReportEngine::exportPdf(const QString& path, int dpi)
 {
     report::ErrorList errors;
-    const print::ExportResult result = print::exportPdf(m_report, links(), path, dpi, errors);
+    const print::ExportResult result =
+        print::exportPdf(m_report, links(), path, dpi, errors, {}, report::runOptions(m_report));
     reportErrors(errors);
     return result == print::ExportResult::Written;
 }
@@ -225,14 +226,14 @@ void ReportEngine::print()
     report::DataLink link(m_link.alias(), m_link.source());
     const report::DataLinks runLinks{&link};
 
+    // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards; the
+    // pane shows the whole run, the printer gets the template's page range of it.
+    const report::PrepareOptions options = report::runOptions(snapshot);
     report::ErrorList errors;
-    const qsizetype total = report::countPages(snapshot, runLinks, errors);
+    const qsizetype total = report::countPages(snapshot, runLinks, errors, options);
     const bool askedFound = resolvePrinter();
     // One look at the queue serves the whole run and the pane after it.
     const print::PrinterFacts facts = print::lookAtPrinter(currentPrinter());
-    // One [Date] and [Time] for the printed labels and for the pane that shows them afterwards; the
-    // pane shows the whole run, the printer gets the template's page range of it.
-    const report::PrepareOptions options;
     report::PrepareOptions printed = options;
     printed.pages = snapshot.printOptions.pages;
     // With no printer at all that is said even when there is nothing to print.

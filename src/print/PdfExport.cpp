@@ -91,7 +91,7 @@ ExportResult exportPdf(const Report& report, const DataLinks& links, const QStri
             errors.add(QStringLiteral("Cannot write PDF file \"%1\"").arg(path));
         } else {
             ErrorList listed; // the export's own preparation listed them
-            const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed);
+            const qsizetype total = options.pages.isAll() ? 0 : countPages(report, links, listed, options);
             errors.add(total == 0 ? QStringLiteral("There are no pages to export")
                                   : QStringLiteral("The run has %1 pages, none of them in the page range %2")
                                         .arg(total)

@@ -15,69 +15,40 @@ namespace lbl::print {
 
 namespace {
 
-// A label is one pass of a master-data band, and a page of label columns holds several, but the
-// export counts pages. A page is handed over once the next record no longer fits, with the record
-// cursor on that record, so the cursor counts the labels done; a cursor that starts again is the
-// next band reading the set.
+// A label is one pass of a master-data band (a record's copy), and a page of label columns holds
+// several, but the export counts pages: the count of the run tells how many labels each page holds.
 class LabelCount
 {
 public:
-    /// Only a whole run is counted in labels; part of one counts its pages.
-    LabelCount(const report::Report& report, const report::DataLinks& links, bool wholeRun)
+    LabelCount(const report::RunCount& run, const report::PageRange& range)
     {
-        if (!wholeRun) {
-            return;
-        }
-        for (const report::Page& page : report.pages) {
-            for (const report::Band& band : page.bands) {
-                if (band.type != report::BandType::MasterData) {
-                    continue;
-                }
-                const report::DataLink* link = band.dataSet.isEmpty() ? nullptr : links.find(band.dataSet);
-                data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
-                if (band.dataSet.isEmpty()) {
-                    ++m_total;
-                    m_mixed = true;
-                } else if (set != nullptr && set->isActive()) {
-                    m_total += set->recordCount();
-                    m_mixed = m_mixed || (m_set != nullptr && m_set != set);
-                    m_set = set;
-                }
-            }
+        const qsizetype from = std::max(range.first, 1) - 1;
+        const qsizetype count = range.countIn(run.pages);
+        m_doneAfter.reserve(count);
+        qsizetype labels = 0;
+        for (qsizetype i = from; i < from + count && i < run.labelsOnPages.size(); ++i) {
+            labels += run.labelsOnPages.at(i);
+            m_doneAfter.append(labels);
         }
     }
 
-    /// A run without any record (a template of fixed pages) counts its pages.
-    qsizetype total(qsizetype pages) const { return m_total > 0 ? m_total : pages; }
-
-    qsizetype done(qsizetype pagesDone, qsizetype pages)
+    /// A run without any label (a template of fixed pages) counts its pages.
+    qsizetype total(qsizetype pages) const
     {
-        const qsizetype all = total(pages);
-        qsizetype labels = all;
-        if (pagesDone < pages) {
-            if (m_set != nullptr && !m_mixed) {
-                const qsizetype cursor = m_set->recNo();
-                if (cursor < m_lastCursor) {
-                    m_base += m_lastCursor;
-                }
-                m_lastCursor = cursor;
-                labels = m_base + cursor;
-            } else {
-                labels = all * pagesDone / std::max<qsizetype>(pages, 1);
-            }
+        const qsizetype labels = m_doneAfter.isEmpty() ? 0 : m_doneAfter.last();
+        return labels > 0 ? labels : pages;
+    }
+
+    qsizetype done(qsizetype pagesDone, qsizetype pages) const
+    {
+        if (m_doneAfter.isEmpty() || m_doneAfter.last() == 0) {
+            return std::min(pagesDone, pages);
         }
-        m_done = std::clamp(labels, m_done, all);
-        return m_done;
+        return pagesDone <= 0 ? 0 : m_doneAfter.value(std::min(pagesDone, m_doneAfter.size()) - 1);
     }
 
 private:
-    qsizetype m_total = 0;
-    data::RecordSet* m_set = nullptr;
-    /// Bands over several sets, or over none: no one cursor tells, so labels go in step with pages.
-    bool m_mixed = false;
-    qsizetype m_base = 0;
-    qsizetype m_lastCursor = 0;
-    qsizetype m_done = 0;
+    QVector<qsizetype> m_doneAfter; ///< labels on the range's pages up to each one
 };
 
 bool refusedByQueue(const PrinterFacts& printer, report::ErrorList& errors)
@@ -406,7 +377,8 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         return outcome;
     }
     report::ErrorList counting;
-    const qsizetype runPages = report::countPages(report, links, counting);
+    const report::RunCount run = report::countRun(report, links, counting, options);
+    const qsizetype runPages = run.pages;
     if (runPages > 0 && options.pages.countIn(runPages) == 0) {
         errors.append(counting);
         errors.add(
@@ -429,7 +401,7 @@ RunOutcome printRun(const report::Report& report, const report::DataLinks& links
         }
     }
 
-    LabelCount labels(report, links, options.pages.isAll());
+    const LabelCount labels(run, options.pages);
     outcome.labels = labels.total(options.pages.countIn(runPages));
     const auto progress = [&](qsizetype pagesDone, qsizetype pages) {
         const qsizetype done = labels.done(pagesDone, pages);

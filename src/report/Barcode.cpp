@@ -420,6 +420,45 @@ QString symbologyTitle(Symbology symbology)
     return QString::fromLatin1(info(symbology).title);
 }
 
+bool hasCheckDigit(Symbology symbology)
+{
+    return symbology == Symbology::Ean13 || symbology == Symbology::Ean8 || symbology == Symbology::UpcA
+           || symbology == Symbology::Itf14;
+}
+
+std::optional<int> correctCheckDigit(Symbology symbology, const QString& data)
+{
+    qsizetype length = 0;
+    QString number = data;
+    switch (symbology) {
+    case Symbology::Ean13:
+        length = 13;
+        number = data.section(u'+', 0, 0);
+        break;
+    case Symbology::Ean8:
+        length = 8;
+        number = data.section(u'+', 0, 0);
+        break;
+    case Symbology::UpcA:
+        length = 12;
+        number = data.section(u'+', 0, 0);
+        break;
+    case Symbology::Itf14:
+        length = 14;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (number.size() != length || !allDigits(number)) {
+        return std::nullopt;
+    }
+    const int right = gs1CheckDigit(number.left(length - 1));
+    if (number.at(length - 1).unicode() - u'0' == right) {
+        return std::nullopt;
+    }
+    return right;
+}
+
 bool isTwoDimensional(Symbology symbology)
 {
     switch (symbology) {

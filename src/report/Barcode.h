@@ -48,6 +48,14 @@ QString symbologyTitle(Symbology symbology);
 /// True for QR Code, Data Matrix, PDF417 and Aztec: square modules, no human-readable text.
 bool isTwoDimensional(Symbology symbology);
 
+/// True for EAN-13, EAN-8, UPC-A and ITF-14, whose last digit checks the others.
+bool hasCheckDigit(Symbology symbology);
+
+/// The right check digit when `data` is the symbology's full number (EAN and UPC before any "+"
+/// add-on) and its last digit is wrong; std::nullopt for data without a check digit, with the right
+/// one, or no number of the symbology at all.
+std::optional<int> correctCheckDigit(Symbology symbology, const QString& data);
+
 /// Module width at zoom 1 of older template files, in mm: one dot of a 150 dpi printer. The sample's
 /// Code 128 of a 13-digit article number (123 modules) at zoom 1.67 is then 34.8 mm wide.
 inline constexpr double kBaseModuleWidthMm = dotsToMm(1, 150);

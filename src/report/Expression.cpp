@@ -1,9 +1,79 @@
 // Splitting and resolving expression texts.
 #include "report/Expression.h"
 
+#include "report/DisplayFormat.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
 namespace lbl::report {
 
 namespace {
+
+// Bounds that keep start + step x labels within 64 bits for any run.
+constexpr qint64 kMaxSerialStart = 1000000000000000LL;
+constexpr qint64 kMaxSerialStep = 1000000000LL;
+constexpr int kMaxSerialWidth = 30;
+
+// Splits `inside` at a colon outside quotes followed by nothing but a quoted format. Without such a
+// tail, nothing is split: a colon in a field name stays part of it.
+bool splitFormat(const QString& inside, QString& expression, QString& format)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        const QChar c = inside.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u':' && !quoted) {
+            const QString tail = inside.mid(i + 1).trimmed();
+            if (tail.size() < 2 || !tail.startsWith(u'"') || !tail.endsWith(u'"')) {
+                return false;
+            }
+            const QString body = tail.mid(1, tail.size() - 2);
+            // Every quote inside is doubled.
+            if (QString(body).remove(QStringLiteral("\"\"")).contains(u'"')) {
+                return false;
+            }
+            expression = inside.left(i);
+            format = QString(body).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            return true;
+        }
+    }
+    return false;
+}
+
+// `Serial`, `Serial(start)`, `Serial(start,step)` or `Serial(start,step,width)`.
+std::optional<bool> readSerial(const QString& word, qint64& start, qint64& step, int& width)
+{
+    static const QRegularExpression name(QStringLiteral("^serial\\s*(\\(|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!name.match(word).hasMatch()) {
+        return std::nullopt;
+    }
+    static const QRegularExpression form(QStringLiteral("^serial\\s*(?:\\(\\s*([-+]?\\d{1,16})\\s*(?:,\\s*([-"
+                                                        "+]?\\d{1,10})\\s*(?:,\\s*(\\d{1,2})\\s*)?)?\\))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(word);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    start = match.hasCaptured(1) ? match.captured(1).toLongLong() : 1;
+    step = match.hasCaptured(2) ? match.captured(2).toLongLong() : 1;
+    width = match.hasCaptured(3) ? match.captured(3).toInt() : 0;
+    return std::abs(start) <= kMaxSerialStart && std::abs(step) <= kMaxSerialStep && width <= kMaxSerialWidth;
+}
+
+QString serialText(qint64 start, qint64 step, int width, qsizetype label)
+{
+    const qint64 value = start + step * qint64(label);
+    QString digits = QString::number(value < 0 ? -value : value);
+    if (digits.size() < width) {
+        digits.prepend(QString(width - digits.size(), u'0'));
+    }
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
 
 // Reads `[alias."FIELD"]` or `[alias.FIELD]` from the inside of the brackets.
 bool splitField(const QString& inside, QString& alias, QString& field)
@@ -32,7 +102,9 @@ Expression::Expression(const QString& text)
     QString literal;
     auto flushLiteral = [&] {
         if (!literal.isEmpty()) {
-            m_pieces.append({Kind::Literal, literal, {}, {}});
+            Piece piece;
+            piece.text = literal;
+            m_pieces.append(piece);
             literal.clear();
         }
     };
@@ -66,10 +138,31 @@ Expression::Expression(const QString& text)
             break;
         }
         flushLiteral();
-        const QString inside = text.mid(i + 1, j - i - 1);
-        const QString word = inside.trimmed();
+        QString inside = text.mid(i + 1, j - i - 1);
         Piece piece;
-        if (word.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
+        if (QString bare; splitFormat(inside, bare, piece.format)) {
+            if (const auto problem = displayFormatError(piece.format)) {
+                m_syntaxErrors.append(
+                    QCoreApplication::translate("Expression", "Format \"%1\" in \"[%2]\": %3")
+                        .arg(piece.format, inside, *problem));
+                piece.format.clear();
+            }
+            inside = bare;
+        }
+        const QString word = inside.trimmed();
+        const auto serial = readSerial(word, piece.start, piece.step, piece.width);
+        if (serial && !*serial) {
+            piece.kind = Kind::Invalid;
+            m_syntaxErrors.append(QCoreApplication::translate(
+                                      "Expression",
+                                      "\"[%1]\" is no serial: write [Serial(start,step,width)] with whole "
+                                      "numbers, step at most %2, width at most %3")
+                                      .arg(inside)
+                                      .arg(kMaxSerialStep)
+                                      .arg(kMaxSerialWidth));
+        } else if (serial) {
+            piece.kind = Kind::Serial;
+        } else if (word.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
             piece.kind = Kind::PageNumber;
         } else if (word.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
             piece.kind = Kind::TotalPages;
@@ -93,63 +186,70 @@ Expression::Expression(const QString& text)
     flushLiteral();
 }
 
-QString Expression::evaluate(const ExpressionContext& context, ErrorList& errors) const
+QString Expression::evaluate(const ExpressionContext& context, ErrorList& errors, const QString& format) const
 {
     for (const QString& e : m_syntaxErrors) {
         errors.add(e);
     }
     QString out;
     for (const Piece& piece : m_pieces) {
-        switch (piece.kind) {
-        case Kind::Literal:
+        if (piece.kind == Kind::Literal) {
             out += piece.text;
-            break;
-        case Kind::PageNumber:
-            out += QString::number(context.page);
-            break;
-        case Kind::TotalPages:
-            out += QString::number(context.totalPages);
-            break;
-        case Kind::LineNumber:
-            out += QString::number(context.line);
-            break;
-        case Kind::Date:
-            out += context.now.date().toString(QStringLiteral("yyyy-MM-dd"));
-            break;
-        case Kind::Time:
-            out += context.now.time().toString(QStringLiteral("HH:mm:ss"));
-            break;
-        case Kind::Invalid:
-            break;
-        case Kind::Field: {
-            const DataLink* link = context.links != nullptr ? context.links->find(piece.alias) : nullptr;
-            if (link == nullptr) {
-                errors.add(QStringLiteral("Unknown data set \"%1\"").arg(piece.alias));
-                break;
-            }
-            data::RecordSet* set = link->recordSet();
-            if (set == nullptr) {
-                errors.add(QStringLiteral("%1: no data source").arg(link->alias()));
-                break;
-            }
-            try {
-                set->checkActive();
-                const auto k = set->fieldIndex(piece.field);
-                if (!k) {
-                    errors.add(QStringLiteral("%1: field \"%2\" not found").arg(link->alias(), piece.field));
-                    break;
-                }
-                if (!set->eof()) {
-                    out += set->fieldText(*k);
-                }
-            } catch (const data::DataError& e) {
-                errors.add(QString::fromUtf8(e.what()));
-            }
-            break;
+            continue;
         }
-        }
+        const QString shown = value(piece, context, errors);
+        const QString& pieceFormat = piece.format.isEmpty() ? format : piece.format;
+        out += pieceFormat.isEmpty() ? shown : applyDisplayFormat(pieceFormat, shown, context.locale);
     }
     return out;
+}
+
+QString Expression::value(const Piece& piece, const ExpressionContext& context, ErrorList& errors) const
+{
+    switch (piece.kind) {
+    case Kind::Literal:
+        return piece.text;
+    case Kind::PageNumber:
+        return QString::number(context.page);
+    case Kind::TotalPages:
+        return QString::number(context.totalPages);
+    case Kind::LineNumber:
+        return QString::number(context.line);
+    case Kind::Date:
+        return context.now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::Time:
+        return context.now.time().toString(QStringLiteral("HH:mm:ss"));
+    case Kind::Serial:
+        return serialText(piece.start, piece.step, piece.width, context.label);
+    case Kind::Invalid:
+        return {};
+    case Kind::Field:
+        break;
+    }
+    const DataLink* link = context.links != nullptr ? context.links->find(piece.alias) : nullptr;
+    if (link == nullptr) {
+        errors.add(QStringLiteral("Unknown data set \"%1\"").arg(piece.alias));
+        return {};
+    }
+    data::RecordSet* set = link->recordSet();
+    if (set == nullptr) {
+        errors.add(QStringLiteral("%1: no data source").arg(link->alias()));
+        return {};
+    }
+    try {
+        set->checkActive();
+        const auto k = set->fieldIndex(piece.field);
+        if (!k) {
+            errors.add(QStringLiteral("%1: field \"%2\" not found").arg(link->alias(), piece.field));
+            return {};
+        }
+        if (!set->eof()) {
+            return set->fieldText(*k);
+        }
+    } catch (const data::DataError& e) {
+        errors.add(QString::fromUtf8(e.what()));
+    }
+    return {};
 }
 
 QString evaluateText(const QString& text, const ExpressionContext& context, ErrorList& errors)

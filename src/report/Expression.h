@@ -5,6 +5,7 @@
 #include "report/Report.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -18,13 +19,22 @@ struct ExpressionContext
     qsizetype totalPages = 1; ///< [TotalPages#]
     qsizetype line = 1;       ///< [Line#]: the record's number within its band's pass, from 1
     QDateTime now;            ///< [Date] as yyyy-MM-dd, [Time] as HH:mm:ss
+    qsizetype label = 0;      ///< [Serial]: the labels of the run printed before this one
+    /// How the data's numbers and dates read (the locale the import wrote them in) and what month and
+    /// day names formats show.
+    QLocale locale = QLocale::system();
 };
 
 /// A text split once into literal pieces and expressions, then resolved per record.
 ///
 /// `[alias."FIELD"]` and `[alias.FIELD]` are fields (alias and field compared without regard to
 /// case; inside the quotes `""` stands for one quote). `[Page#]`, `[TotalPages#]`, `[Line#]`,
-/// `[Date]` and `[Time]` are built in. `[[` gives a literal `[`; a `]` outside brackets is literal.
+/// `[Date]` and `[Time]` are built in. `[Serial(start,step,width)]` counts the run's labels: the
+/// first shows start, each next one step more, with at least width digits (zeros in front);
+/// `[Serial(start,step)]`, `[Serial(start)]` and `[Serial]` leave out width 0, step 1 and start 1.
+/// Any expression may end in its own display format, after a colon, in double quotes (`""` for a
+/// quote inside): `[rptDBDataset1."PRICE" : "￥0.00"]`, `[Date : "yyyy/M/d"]`.
+/// `[[` gives a literal `[`; a `]` outside brackets is literal.
 class Expression
 {
 public:
@@ -36,19 +46,26 @@ public:
     bool usesTotalPages() const { return m_usesTotalPages; }
     bool isConstant() const { return m_constant; }
 
-    /// The resolved text. Unknown aliases and fields, closed record sets and the syntax errors are
-    /// added to `errors`; those expressions give empty text.
-    QString evaluate(const ExpressionContext& context, ErrorList& errors) const;
+    /// The resolved text; expressions without a format of their own are shown in `format` (see
+    /// applyDisplayFormat()). Unknown aliases and fields, closed record sets and the syntax errors
+    /// are added to `errors`; those expressions give empty text.
+    QString evaluate(const ExpressionContext& context, ErrorList& errors, const QString& format = {}) const;
 
 private:
-    enum class Kind { Literal, Field, PageNumber, TotalPages, LineNumber, Date, Time, Invalid };
+    enum class Kind { Literal, Field, PageNumber, TotalPages, LineNumber, Date, Time, Serial, Invalid };
     struct Piece
     {
         Kind kind = Kind::Literal;
         QString text; ///< Literal: the text
         QString alias;
         QString field;
+        QString format; ///< the expression's own display format
+        qint64 start = 1;
+        qint64 step = 1;
+        int width = 0;
     };
+
+    QString value(const Piece& piece, const ExpressionContext& context, ErrorList& errors) const;
 
     QVector<Piece> m_pieces;
     QStringList m_syntaxErrors;

@@ -1,13 +1,16 @@
 // Page preparation: one layout routine serves both the page count and the pages themselves.
 #include "report/Prepare.h"
 
+#include "report/DisplayFormat.h"
 #include "report/Expression.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 #include <unordered_map>
@@ -90,9 +93,12 @@ public:
         , m_links(links)
         , m_errors(errors)
         , m_range(options.pages)
+        , m_records(options.records)
+        , m_startAt(options.startAt)
     {
         m_context.links = &m_links;
         m_context.now = options.now;
+        m_context.locale = options.locale;
     }
 
     // Without a sink only counts pages; nothing is resolved or built.
@@ -104,6 +110,9 @@ public:
         m_pageCount = 0;
         m_handed = 0;
         m_stopped = false;
+        m_labels = 0;
+        m_started = false;
+        m_labelsOnPages.clear();
         for (const Page& page : m_report.pages) {
             if (m_stopped) {
                 break;
@@ -114,6 +123,7 @@ public:
     }
 
     qsizetype handed() const { return m_handed; }
+    const QVector<qsizetype>& labelsOnPages() const { return m_labelsOnPages; }
 
 private:
     void runPage(const Page& page)
@@ -158,7 +168,7 @@ private:
     {
         if (band.dataSet.isEmpty()) {
             m_context.line = 1;
-            placeRecord(band);
+            printRecord(band, 1);
             return;
         }
         const DataLink* link = m_links.find(band.dataSet);
@@ -175,8 +185,11 @@ private:
             set->first();
             qsizetype line = 1;
             while (!set->eof() && !m_stopped) {
-                m_context.line = line++;
-                placeRecord(band);
+                const qsizetype number = set->recNo() + 1;
+                if (m_records.contains(number)) {
+                    m_context.line = line++;
+                    printRecord(band, number);
+                }
                 set->next();
             }
         } catch (const data::DataError& e) {
@@ -186,7 +199,153 @@ private:
 
     qreal pageBottomMm() const { return m_frame.footerTopMm(m_page->heightMm); }
 
+    // The record's labels, `number` counted from 1 in its data set.
+    void printRecord(const Band& band, qsizetype number)
+    {
+        qsizetype copies = 1;
+        if (!band.copiesField.trimmed().isEmpty()) {
+            const auto counted = copiesOf(band, number);
+            if (!counted) {
+                return;
+            }
+            copies = *counted;
+        }
+        for (qsizetype copy = 0; copy < copies && !m_stopped; ++copy) {
+            m_context.label = m_labels;
+            if (!checkDigitsRight(band, number)) {
+                continue;
+            }
+            placeRecord(band);
+            ++m_labels;
+        }
+    }
+
+    std::optional<qsizetype> copiesOf(const Band& band, qsizetype number)
+    {
+        auto it = m_copies.find(&band);
+        if (it == m_copies.end()) {
+            it = m_copies.emplace(&band, Expression(band.copiesField)).first;
+        }
+        const QString text = it->second.evaluate(m_context, m_errors).trimmed();
+        if (text.isEmpty()) {
+            return 0;
+        }
+        // Plain digits are the usual case; a whole number the import wrote another way ("3.0", "1E3")
+        // is as good.
+        bool ok = false;
+        double value = 0;
+        const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        if (digits) {
+            value = text.toDouble(&ok);
+        } else {
+            value = m_context.locale.toDouble(text, &ok);
+            if (!ok) {
+                value = text.toDouble(&ok);
+            }
+        }
+        if (!ok || !std::isfinite(value) || value != std::trunc(value) || value < 0
+            || value > double(maxCopiesPerRecord)) {
+            m_errors.addOnRecord(QCoreApplication::translate(
+                                     "Prepare",
+                                     "Record %1: the number of copies \"%2\" is not a whole number from 0 "
+                                     "to %3; the record is not printed")
+                                     .arg(number)
+                                     .arg(text)
+                                     .arg(maxCopiesPerRecord),
+                                 text);
+            return std::nullopt;
+        }
+        return qsizetype(value);
+    }
+
+    // A wrong check digit is a typing error in the data, and the code would sell another article.
+    bool checkDigitsRight(const Band& band, qsizetype number)
+    {
+        for (const ReportObject& object : band.objects) {
+            const auto* barcode = std::get_if<BarcodeObject>(&object.content);
+            if (barcode == nullptr || !hasCheckDigit(barcode->style.symbology)) {
+                continue;
+            }
+            const QString data = expression(object, barcode->data).evaluate(m_context, m_errors);
+            if (const auto right = correctCheckDigit(barcode->style.symbology, data)) {
+                m_errors.addOnRecord(QCoreApplication::translate(
+                                         "Prepare", "Record %1: the %2 data \"%3\" has a wrong check "
+                                                    "digit, the right one is %4; the label is not printed")
+                                         .arg(number)
+                                         .arg(symbologyTitle(barcode->style.symbology), data)
+                                         .arg(*right),
+                                     data);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // How many labels of `band` the first page holds, where a run's first labels may be left out.
+    qsizetype labelPositions(const Band& band) const
+    {
+        if (m_page->growsWithContent) {
+            return m_frame.columns;
+        }
+        const qreal bodyMm = pageBottomMm() - m_frame.bodyTopMm;
+        const qsizetype rows =
+            band.heightMm > 0
+                ? std::max<qsizetype>(1, qsizetype(std::floor((bodyMm + kEpsilonMm) / band.heightMm)))
+                : 1;
+        return rows * m_frame.columns;
+    }
+
+    void leaveBlankPositions(const Band& band)
+    {
+        m_started = true;
+        if (m_startAt <= 1) {
+            return;
+        }
+        // A roll has no used labels to leave out, and blank labels would only waste it.
+        const qsizetype positions = labelPositions(band);
+        if (positions <= 1) {
+            return;
+        }
+        qsizetype blank = m_startAt - 1;
+        if (blank >= positions) {
+            m_errors.add(
+                QCoreApplication::translate(
+                    "Prepare", "Start at label %1: a page holds %2 labels; the first label goes to label %2")
+                    .arg(m_startAt)
+                    .arg(positions));
+            blank = positions - 1;
+        }
+        for (qsizetype k = 0; k < blank && !m_stopped; ++k) {
+            moveToNextPosition(band);
+            takePosition(band);
+        }
+    }
+
     void placeRecord(const Band& band)
+    {
+        if (!m_started) {
+            leaveBlankPositions(band);
+        }
+        moveToNextPosition(band);
+        if (m_stopped) {
+            return;
+        }
+        addBand(band, m_frame.columnLeftMm(m_column), m_yMm);
+        takePosition(band);
+        ++m_labelsOnPage;
+    }
+
+    void takePosition(const Band& band)
+    {
+        m_columnUsed = true;
+        if (m_page->growsWithContent) {
+            m_rowMm = std::max(m_rowMm, band.heightMm);
+        } else {
+            m_yMm += band.heightMm;
+        }
+    }
+
+    void moveToNextPosition(const Band& band)
     {
         if (!m_open) {
             openPage();
@@ -203,16 +362,6 @@ private:
                 ++m_column;
                 m_yMm = m_frame.bodyTopMm;
             }
-        }
-        if (m_stopped) {
-            return;
-        }
-        addBand(band, m_frame.columnLeftMm(m_column), m_yMm);
-        m_columnUsed = true;
-        if (m_page->growsWithContent) {
-            m_rowMm = std::max(m_rowMm, band.heightMm);
-        } else {
-            m_yMm += band.heightMm;
         }
     }
 
@@ -231,6 +380,7 @@ private:
         m_columnUsed = false;
         m_yMm = m_frame.bodyTopMm;
         m_rowMm = 0;
+        m_labelsOnPage = 0;
         m_context.page = m_pageCount + 1;
         m_build = m_sink != nullptr && m_range.contains(m_context.page);
         m_current = PreparedPage();
@@ -256,6 +406,7 @@ private:
         m_current.sizeMm = QSizeF(m_page->widthMm, heightMm);
         m_open = false;
         ++m_pageCount;
+        m_labelsOnPages.append(m_labelsOnPage);
         if (m_build && !(*m_sink)(m_current, m_handed++, m_rangeTotal)) {
             m_stopped = true;
         }
@@ -275,7 +426,8 @@ private:
             item.boxMm = object.boxMm.translated(xMm, yMm);
             item.content = object.content;
             if (auto* text = std::get_if<TextObject>(&item.content)) {
-                text->text = expression(object, text->text).evaluate(m_context, m_errors);
+                text->text =
+                    expression(object, text->text).evaluate(m_context, m_errors, text->displayFormat);
             } else if (auto* barcode = std::get_if<BarcodeObject>(&item.content)) {
                 barcode->data = expression(object, barcode->data).evaluate(m_context, m_errors);
                 item.symbol = symbol(object, barcode->style, barcode->data);
@@ -294,6 +446,13 @@ private:
         auto it = m_expressions.find(&object);
         if (it == m_expressions.end()) {
             it = m_expressions.emplace(&object, Expression(text)).first;
+            const auto* textObject = std::get_if<TextObject>(&object.content);
+            if (textObject != nullptr) {
+                if (const auto problem = displayFormatError(textObject->displayFormat)) {
+                    m_errors.add(QCoreApplication::translate("Prepare", "Text \"%1\": format \"%2\": %3")
+                                     .arg(object.name, textObject->displayFormat, *problem));
+                }
+            }
         }
         return it->second;
     }
@@ -354,6 +513,12 @@ private:
     ExpressionContext m_context;
     const PageSink* m_sink = nullptr;
     PageRange m_range;
+    RecordSelection m_records;
+    int m_startAt = 1;
+    qsizetype m_labels = 0; ///< labels placed in the run so far
+    bool m_started = false; ///< the blank positions before the first label are left
+    qsizetype m_labelsOnPage = 0;
+    QVector<qsizetype> m_labelsOnPages;
     qsizetype m_rangeTotal = 0;
     qsizetype m_pageCount = 0;
     qsizetype m_handed = 0;
@@ -373,6 +538,7 @@ private:
     PreparedPage m_current;
 
     std::unordered_map<const ReportObject*, Expression> m_expressions;
+    std::unordered_map<const Band*, Expression> m_copies;
     std::unordered_map<const ReportObject*, QImage> m_images;
     std::unordered_map<const ReportObject*, QHash<QString, BarcodeSymbol>> m_symbols;
     qsizetype m_symbolRects = 0;
@@ -447,9 +613,42 @@ PageLayout layoutPage(const Page& page)
     return layout;
 }
 
-qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors)
+PrepareOptions runOptions(const Report& report)
 {
-    return Layout(report, links, errors, PrepareOptions()).run(nullptr, 0);
+    PrepareOptions options;
+    // A selection the template file could not read was listed when it was loaded; all records print.
+    options.records = RecordSelection::fromText(report.printOptions.records).value_or(RecordSelection());
+    options.startAt = report.printOptions.startAt;
+    return options;
+}
+
+qsizetype RunCount::labelsIn(const PageRange& range) const
+{
+    const qsizetype count = range.countIn(pages);
+    qsizetype labels = 0;
+    const qsizetype from = std::max(range.first, 1) - 1;
+    for (qsizetype i = from; i < std::min(from + count, labelsOnPages.size()); ++i) {
+        labels += labelsOnPages.at(i);
+    }
+    return labels;
+}
+
+qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors,
+                     const PrepareOptions& options)
+{
+    return countRun(report, links, errors, options).pages;
+}
+
+RunCount countRun(const Report& report, const DataLinks& links, ErrorList& errors,
+                  const PrepareOptions& options)
+{
+    PrepareOptions whole = options;
+    whole.pages = PageRange();
+    Layout layout(report, links, errors, whole);
+    RunCount count;
+    count.pages = layout.run(nullptr, 0);
+    count.labelsOnPages = layout.labelsOnPages();
+    return count;
 }
 
 qsizetype preparePages(const Report& report, const DataLinks& links, ErrorList& errors, const PageSink& sink,

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QSizeF>
 #include <QVector>
 
@@ -45,6 +46,31 @@ struct PrepareOptions
     /// out, so [Page#] and [TotalPages#] count the whole run, but not built, and laying out stops
     /// after the range's last page.
     PageRange pages;
+    /// The records of master-data bands printed, by their numbers from 1 (a print run passes its
+    /// template's selection).
+    RecordSelection records;
+    /// The label position the run's first label goes to (a print run passes its template's). The
+    /// positions before it on the first page stay blank; a page of one label position (a roll) and a
+    /// page that grows with its content, which starts a new row per label, have none to leave.
+    /// Past the page's positions, the last one.
+    int startAt = 1;
+    /// How the data's numbers and dates read and what names date formats show.
+    QLocale locale = QLocale::system();
+};
+
+/// What a run of `report` prepares: its record selection and first label position. The page range
+/// stays the caller's to set (a printer gets the template's, a preview shows every page).
+PrepareOptions runOptions(const Report& report);
+
+/// A run's size: its pages and the labels on each of them.
+struct RunCount
+{
+    qsizetype pages = 0;
+    /// Master-data bands printed on each page: one per record and copy.
+    QVector<qsizetype> labelsOnPages;
+
+    /// Labels on the pages of `range`.
+    qsizetype labelsIn(const PageRange& range) const;
 };
 
 /// How preparing frames a template page: the header and footer stacks, the label columns between the
@@ -101,15 +127,29 @@ using PageSink = std::function<bool(const PreparedPage& page, qsizetype index, q
 /// what its bands need. A template page whose master-data bands print no record gives no page;
 /// one with no master-data band gives one page.
 ///
+/// A master-data band prints each record of the options' selection as many times as its copies
+/// expression says (none for empty text or 0); a record whose copies are not a whole number from 0
+/// to maxCopiesPerRecord prints none and is listed. A label whose EAN-13, EAN-8, UPC-A or ITF-14
+/// data carries a wrong check digit is not printed and is listed with the right digit; it takes no
+/// serial number. [Serial] counts the labels printed.
+///
 /// Data errors (unknown data set or field, a record set that was never created) and barcodes
 /// that cannot be encoded are added to `errors`; the affected band prints no record, the affected
 /// text is empty, the affected barcode paints nothing.
 qsizetype preparePages(const Report& report, const DataLinks& links, ErrorList& errors, const PageSink& sink,
                        const PrepareOptions& options = {});
 
+/// Most labels one record prints.
+inline constexpr qsizetype maxCopiesPerRecord = 100000;
+
 /// The number of pages of the whole run, without building them; the pages a range of it holds are
 /// PageRange::countIn() of it.
-qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors);
+qsizetype countPages(const Report& report, const DataLinks& links, ErrorList& errors,
+                     const PrepareOptions& options = {});
+
+/// The pages of the whole run and the labels on each, without building them.
+RunCount countRun(const Report& report, const DataLinks& links, ErrorList& errors,
+                  const PrepareOptions& options = {});
 
 /// All pages at once, for the preview.
 PreparedReport prepare(const Report& report, const DataLinks& links, ErrorList& errors,

@@ -115,18 +115,28 @@ void TstBatch::failures_data()
         << QByteArray("Could not convert variant of type (Error) into type (String)\n");
     QTest::newRow("no command")
         << QStringList{} << 1
-        << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n"
-                      "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N]\n"
-                      "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--wait]\n"
-                      "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
-                      "[--darkness 0-15|printer] [--speed N|printer]\n"
-                      "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
-                      "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
+        << QByteArray(
+               "usage:\n  labelprint-batch records WORKBOOK\n"
+               "  labelprint-batch render TEMPLATE WORKBOOK -o OUT.pdf [--dpi N] [--records LIST]\n"
+               "  labelprint-batch print TEMPLATE WORKBOOK [--printer NAME] [--records LIST] [--wait]\n"
+               "  labelprint-batch printer NAME [--language auto|tspl|zpl|epl] [--dpi N|queue] "
+               "[--darkness 0-15|printer] [--speed N|printer]\n"
+               "        [--sensing printer|gap|mark|continuous] [--gap-mm MM] [--direction 0|180]\n"
+               "        [--offset-x-mm MM] [--offset-y-mm MM]\n");
     QTest::newRow("missing workbook argument")
         << QStringList{"records"} << 1 << QByteArray("usage:\n  labelprint-batch records WORKBOOK\n");
+    QTest::newRow("records backwards")
+        << QStringList{"render",
+                       fixture("window_name_label.lbt"),
+                       fixture("import_twenty.xls"),
+                       "-o",
+                       "unused.pdf",
+                       "--records",
+                       "5-2"}
+        << 1 << QByteArray("Not a list of record numbers (like 5-20,31): 5-2\n");
     QTest::newRow("unknown option") << QStringList{"print", "a.lbt", "b.xls", "--copies", "2"} << 1
                                     << QByteArray("usage:\n  labelprint-batch print TEMPLATE WORKBOOK "
-                                                  "[--printer NAME] [--wait]\n");
+                                                  "[--printer NAME] [--records LIST] [--wait]\n");
 }
 
 void TstBatch::failures()
@@ -152,6 +162,15 @@ void TstBatch::render()
 
     QCOMPARE(lbl::test::pdfInfo(pdf).pages, 20);
     QCOMPARE(lbl::test::pdfText(pdf, 20).trimmed(), QString::fromUtf8("商品20"));
+
+    // A selection of records, numbered as in the workbook.
+    const Run some = runBatch({"render", fixture("window_name_label.lbt"), fixture("import_twenty.xls"), "-o",
+                               pdf, "--records", "2-3,20"});
+    QCOMPARE(some.err, QByteArray());
+    QCOMPARE(some.exitCode, 0);
+    QCOMPARE(lbl::test::pdfInfo(pdf).pages, 3);
+    QCOMPARE(lbl::test::pdfText(pdf, 1).trimmed(), QString::fromUtf8("商品02"));
+    QCOMPARE(lbl::test::pdfText(pdf, 3).trimmed(), QString::fromUtf8("商品20"));
 
     const Run missing =
         runBatch({"render", dir.filePath("none.lbt"), fixture("import_twenty.xls"), "-o", pdf});

@@ -103,6 +103,8 @@ struct Run
 } // namespace
 
 Q_DECLARE_METATYPE(Layout)
+Q_DECLARE_METATYPE(QVector<qsizetype>)
+Q_DECLARE_METATYPE(lbl::report::Symbology)
 
 class TstPrepare : public QObject
 {
@@ -125,6 +127,10 @@ private slots:
     void pageRange();
     void pictureErrors_data();
     void pictureErrors();
+    void labels_data();
+    void labels();
+    void checkDigits_data();
+    void checkDigits();
 };
 
 void TstPrepare::layout_data()
@@ -446,6 +452,191 @@ void TstPrepare::pictureErrors()
     // Listed once, however many labels show the picture.
     QCOMPARE(errors.lines(), QStringList{error});
     QCOMPARE(prepared.pages.size(), 1);
+}
+
+void TstPrepare::labels_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QStringList>("copies"); ///< one record per entry, named R1, R2, ...
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QVector<qsizetype>>("labelsOnPages");
+    QTest::addColumn<QStringList>("errors");
+
+    const Layout tall = lay({50, 100});
+    const QStringList ones{"1", "1", "1", "1", "1"};
+    QTest::newRow("copies 0, 1 and 3, serials across copies")
+        << tall << QStringList{"0", "1", "3"} << "" << 1
+        << QStringList{"R2#001@1,1 R3#002@1,11 R3#003@1,21 R3#004@1,31"} << QVector<qsizetype>{4}
+        << QStringList();
+    QTest::newRow("empty copies print none")
+        << tall << QStringList{"", " 2 "} << "" << 1 << QStringList{"R2#001@1,1 R2#002@1,11"}
+        << QVector<qsizetype>{2} << QStringList();
+    QTest::newRow("a whole number the import wrote with decimals")
+        << tall << QStringList{"2.0"} << "" << 1 << QStringList{"R1#001@1,1 R1#002@1,11"}
+        << QVector<qsizetype>{2} << QStringList();
+    QTest::newRow("bad copies are listed and the run goes on")
+        << tall << QStringList{"2.5", "-1", "x", "1", "100001"} << "" << 1 << QStringList{"R4#001@1,1"}
+        << QVector<qsizetype>{1}
+        << QStringList{
+               "Record 1: the number of copies \"2.5\" is not a whole number from 0 to 100000; the record "
+               "is not printed",
+               "Record 2: the number of copies \"-1\" is not a whole number from 0 to 100000; the record "
+               "is not printed",
+               "Record 3: the number of copies \"x\" is not a whole number from 0 to 100000; the record "
+               "is not printed",
+               "Record 5: the number of copies \"100001\" is not a whole number from 0 to 100000; the "
+               "record is not printed"};
+    QTest::newRow("no label at all gives no page")
+        << tall << QStringList{"0", ""} << "" << 1 << QStringList() << QVector<qsizetype>() << QStringList();
+    QTest::newRow("a range and one record")
+        << tall << ones << "2-3, 5" << 1 << QStringList{"R2#001@1,1 R3#002@1,11 R5#003@1,21"}
+        << QVector<qsizetype>{3} << QStringList();
+    QTest::newRow("first and last record")
+        << tall << ones << "1,5" << 1 << QStringList{"R1#001@1,1 R5#002@1,11"} << QVector<qsizetype>{2}
+        << QStringList();
+    QTest::newRow("open range from the last record")
+        << tall << ones << "5-" << 1 << QStringList{"R5#001@1,1"} << QVector<qsizetype>{1} << QStringList();
+    QTest::newRow("range past the last record")
+        << tall << ones << "6-9" << 1 << QStringList() << QVector<qsizetype>() << QStringList();
+    QTest::newRow("range counts records, not copies")
+        << tall << QStringList{"2", "2", "2"} << "2" << 1 << QStringList{"R2#001@1,1 R2#002@1,11"}
+        << QVector<qsizetype>{2} << QStringList();
+
+    // Two columns of two labels: positions go down, then across.
+    const Layout sheet = lay({100, 20}, Margins(), false, {2, 5});
+    QTest::newRow("start at label 3 of a sheet") << sheet << QStringList{"1", "1", "1"} << "" << 3
+                                                 << QStringList{"R1#001@53.5,1 R2#002@53.5,11", "R3#003@1,1"}
+                                                 << QVector<qsizetype>{2, 1} << QStringList();
+    QTest::newRow("start at the last label of a sheet")
+        << sheet << QStringList{"1", "1"} << "" << 4 << QStringList{"R1#001@53.5,11", "R2#002@1,1"}
+        << QVector<qsizetype>{1, 1} << QStringList();
+    QTest::newRow("start past the sheet's labels")
+        << sheet << QStringList{"1"} << "" << 9 << QStringList{"R1#001@53.5,11"} << QVector<qsizetype>{1}
+        << QStringList{"Start at label 9: a page holds 4 labels; the first label goes to label 4"};
+    QTest::newRow("start at on a roll leaves nothing blank")
+        << lay({50, 10}) << QStringList{"1", "1"} << "" << 3 << QStringList{"R1#001@1,1", "R2#002@1,1"}
+        << QVector<qsizetype>{1, 1} << QStringList();
+    QTest::newRow("start at on a growing row of two")
+        << lay({100, 20}, Margins(), true, {2, 10}, 0, 15) << QStringList{"1", "1"} << "" << 2
+        << QStringList{"R1#001@56,1", "R2#002@1,1"} << QVector<qsizetype>{1, 1} << QStringList();
+    QTest::newRow("start at with a record selection")
+        << sheet << ones << "4-" << 2 << QStringList{"R4#001@1,11 R5#002@53.5,1"} << QVector<qsizetype>{2}
+        << QStringList();
+}
+
+// Copies, record selections, the first label position and serials together decide which labels a
+// run prints and where; the count of the run agrees with the pages.
+void TstPrepare::labels()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QStringList, copies);
+    QFETCH(QString, records);
+    QFETCH(int, startAt);
+    QFETCH(QStringList, pages);
+    QFETCH(QVector<qsizetype>, labelsOnPages);
+    QFETCH(QStringList, errors);
+
+    QVector<QStringList> rows;
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        rows.append({QStringLiteral("R%1").arg(i + 1), copies.at(i)});
+    }
+    auto set = test::makeSet(QStringLiteral("cdsMain"), {"NAME", "QTY"}, rows);
+    data::DataSource source(set.get());
+    DataLink link(defaultDataSetAlias, &source);
+    const DataLinks links{&link};
+
+    Report report = layoutReport(layout);
+    Band& band = report.pages[0].bands[0];
+    band.copiesField = QStringLiteral("[rptDBDataset1.\"QTY\"]");
+    band.objects[0] = test::textObject("T", QRectF(1, 1, 10, 3), "[rptDBDataset1.NAME]#[Serial(1,1,3)]");
+    report.printOptions.records = records;
+    report.printOptions.startAt = startAt;
+
+    ErrorList listed;
+    const PreparedReport prepared = prepare(report, links, listed, runOptions(report));
+    QStringList got;
+    for (const PreparedPage& page : prepared.pages) {
+        got.append(describe(page));
+    }
+    QCOMPARE(got, pages);
+    QCOMPARE(listed.lines(), errors);
+
+    ErrorList counted;
+    const RunCount count = countRun(report, links, counted, runOptions(report));
+    QCOMPARE(count.pages, qsizetype(pages.size()));
+    QCOMPARE(count.labelsOnPages, labelsOnPages);
+    QCOMPARE(counted.lines(), errors);
+}
+
+void TstPrepare::checkDigits_data()
+{
+    QTest::addColumn<Symbology>("symbology");
+    QTest::addColumn<QStringList>("data");    ///< one record each
+    QTest::addColumn<QStringList>("printed"); ///< the serials of the labels printed
+    QTest::addColumn<QStringList>("errors");
+
+    const auto wrong = [](int record, const char* title, const char* data, int right) {
+        return QStringLiteral(
+                   "Record %1: the %2 data \"%3\" has a wrong check digit, the right one is %4; the label "
+                   "is not printed")
+            .arg(record)
+            .arg(QLatin1String(title), QLatin1String(data))
+            .arg(right);
+    };
+    QTest::newRow("EAN-13 without, with and with a wrong digit")
+        << Symbology::Ean13 << QStringList{"400638133393", "4006381333931", "4006381333932", "6901234567892"}
+        << QStringList{"1", "2", "3"} << QStringList{wrong(3, "EAN-13", "4006381333932", 1)};
+    QTest::newRow("EAN-8") << Symbology::Ean8 << QStringList{"9638507", "96385074", "96385070"}
+                           << QStringList{"1", "2"} << QStringList{wrong(3, "EAN-8", "96385070", 4)};
+    QTest::newRow("UPC-A") << Symbology::UpcA << QStringList{"036000291453", "03600029145", "036000291452"}
+                           << QStringList{"1", "2"} << QStringList{wrong(1, "UPC-A", "036000291453", 2)};
+    QTest::newRow("ITF-14") << Symbology::Itf14
+                            << QStringList{"1540014128876", "15400141288763", "15400141288760"}
+                            << QStringList{"1", "2"} << QStringList{wrong(3, "ITF-14", "15400141288760", 3)};
+    QTest::newRow("EAN-13 with an add-on")
+        << Symbology::Ean13 << QStringList{"4006381333932+12", "4006381333931+12"} << QStringList{"1"}
+        << QStringList{wrong(1, "EAN-13", "4006381333932+12", 1)};
+    QTest::newRow("Code 128 has no check digit to check")
+        << Symbology::Code128 << QStringList{"4006381333932"} << QStringList{"1"} << QStringList();
+}
+
+// A label whose article number has a wrong check digit is left out, so no code sells something else;
+// it takes no serial.
+void TstPrepare::checkDigits()
+{
+    QFETCH(Symbology, symbology);
+    QFETCH(QStringList, data);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, errors);
+
+    QVector<QStringList> rows;
+    for (const QString& d : data) {
+        rows.append({d});
+    }
+    auto set = test::makeSet(QStringLiteral("cdsMain"), {"CODE"}, rows);
+    data::DataSource source(set.get());
+    DataLink link(defaultDataSetAlias, &source);
+
+    Report report = layoutReport(lay({50, 20}));
+    Band& band = report.pages[0].bands[0];
+    band.heightMm = 20;
+    band.objects[0] = test::textObject("T", QRectF(1, 1, 10, 3), "[Serial]");
+    BarcodeObject code;
+    code.style.symbology = symbology;
+    code.data = QStringLiteral("[rptDBDataset1.CODE]");
+    band.objects.append({QStringLiteral("B"), QRectF(0, 5, 45, 15), code});
+
+    ErrorList listed;
+    const PreparedReport prepared = prepare(report, DataLinks{&link}, listed);
+    QStringList got;
+    for (const PreparedPage& page : prepared.pages) {
+        got.append(textOf(page.items.at(0)));
+        QVERIFY2(page.items.at(1).symbol.isValid(), qPrintable(page.items.at(1).symbol.error));
+    }
+    QCOMPARE(got, printed);
+    QCOMPARE(listed.lines(), errors);
 }
 
 QTEST_MAIN(TstPrepare)
