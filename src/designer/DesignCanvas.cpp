@@ -1,7 +1,6 @@
 // The design surface: painting through the report painter and the mouse and key edits.
 #include "designer/DesignCanvas.h"
 
-#include "report/DisplayFormat.h"
 #include "report/Expression.h"
 #include "report/Painter.h"
 #include "report/Units.h"
@@ -324,12 +323,12 @@ report::PreparedPage DesignCanvas::preparedView() const
             item.boxMm = object.boxMm.translated(origin);
             item.content = object.content;
             // Without a record the design shows the expressions themselves.
-            auto resolve = [&](QString& text) {
+            auto resolve = [&](QString& text, const QString& format = {}) {
                 if (!hasRecord) {
                     return false;
                 }
                 report::ErrorList errors;
-                const QString value = report::evaluateText(text, context, errors);
+                const QString value = report::Expression(text).evaluate(context, errors, format);
                 if (!errors.isEmpty()) {
                     return false;
                 }
@@ -337,10 +336,7 @@ report::PreparedPage DesignCanvas::preparedView() const
                 return true;
             };
             if (auto* text = std::get_if<report::TextObject>(&item.content)) {
-                if (resolve(text->text) && !text->displayFormat.isEmpty()) {
-                    text->text =
-                        report::applyDisplayFormat(text->displayFormat, text->text, QLocale::system());
-                }
+                resolve(text->text, text->displayFormat);
             } else if (auto* barcode = std::get_if<report::BarcodeObject>(&item.content)) {
                 if (!resolve(barcode->data) && !barcode->sampleText.isEmpty()) {
                     barcode->data = barcode->sampleText;

@@ -757,7 +757,9 @@ void Designer::showPreview()
     // Preparing walks the records to their end; the canvas keeps showing the record it showed.
     data::RecordSet* set = recordSet();
     const qsizetype shown = set != nullptr ? set->recNo() : -1;
-    const report::PreparedReport prepared = report::prepare(m_report, m_links, errors);
+    // The labels a print run makes: its records, copies and first position.
+    const report::PreparedReport prepared =
+        report::prepare(m_report, m_links, errors, report::runOptions(m_report));
     if (set != nullptr) {
         set->moveTo(shown);
     }

@@ -64,6 +64,20 @@ report::Report label(const QString& field = QStringLiteral("SPMC00"))
     return r;
 }
 
+/// Every text of the prepared pages, page by page.
+QStringList pageTexts(const report::PreparedReport& prepared)
+{
+    QStringList texts;
+    for (const report::PreparedPage& page : prepared.pages) {
+        for (const report::PreparedItem& item : page.items) {
+            if (const auto* text = std::get_if<report::TextObject>(&item.content)) {
+                texts.append(text->text);
+            }
+        }
+    }
+    return texts;
+}
+
 /// Saves through the designer's Save command and reads the file back.
 report::Report savedAndRead(Designer& designer, test::ScriptedDialogs& dialogs, const QString& path)
 {
@@ -103,6 +117,7 @@ private slots:
     void refusedFormatIsNotKept();
     void formatSampleWithoutData();
     void copiesPerRecord();
+    void serialsCountCopies();
     void refusedCopiesIsNotKept_data();
     void refusedCopiesIsNotKept();
     void recordsAndStart_data();
@@ -195,6 +210,8 @@ void TstLabelOptions::displayFormat()
     const report::Report read = savedAndRead(designer, dialogs, path);
     QVERIFY(fileText(path).contains("format=\"" + format.toUtf8() + "\""));
     QCOMPARE(std::get<report::TextObject>(read.pages[0].bands[0].objects[0].content).displayFormat, format);
+    designer.showPreview();
+    QCOMPARE(pageTexts(designer.pagesView()->pages()).value(0), shown);
     QVERIFY(boxes.shown.isEmpty());
 }
 
@@ -267,17 +284,44 @@ void TstLabelOptions::copiesPerRecord()
     const QString path = m_home.filePath("copies.lbt");
     const report::Report read = savedAndRead(designer, dialogs, path);
     QCOMPARE(read.pages[0].bands[0].copiesField, "[rptDBDataset1.\"QTY\"]");
+    designer.showPreview();
+    // Apple twice, Pear not at all, Plum once.
+    QCOMPARE(pageTexts(designer.pagesView()->pages()), QStringList({"Apple", "Apple", "Plum"}));
 
     // Emptied: one copy each again.
     copies->lineEdit()->clear();
     emit copies->lineEdit()->editingFinished();
     QCOMPARE(live.pages[0].bands[0].copiesField, QString());
+    designer.showPreview();
+    QCOMPARE(pageTexts(designer.pagesView()->pages()), QStringList({"Apple", "Pear", "Plum"}));
     // A fixed number: that many of every record.
     copies->lineEdit()->setText("2");
     emit copies->lineEdit()->editingFinished();
     QCOMPARE(live.pages[0].bands[0].copiesField, "2");
+    designer.showPreview();
+    QCOMPARE(pageTexts(designer.pagesView()->pages()),
+             QStringList({"Apple", "Apple", "Pear", "Pear", "Plum", "Plum"}));
     QVERIFY(!designer.propertyPanel()->copiesMessage()->isVisibleTo(&designer));
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TstLabelOptions::serialsCountCopies()
+{
+    report::Report live = label();
+    std::get<report::TextObject>(live.pages[0].bands[0].objects[0].content).text += " [Serial(7,1,3)]";
+    test::RecordingMessageBoxes boxes;
+    test::ScriptedDialogs dialogs;
+    ShopData data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    designer.document().clearSelection();
+    designer.document().setCurrentBand(0);
+    QComboBox* copies = designer.propertyPanel()->copiesBox();
+    copies->lineEdit()->setText("qty");
+    emit copies->lineEdit()->editingFinished();
+    QCOMPARE(live.pages[0].bands[0].copiesField, "[rptDBDataset1.\"QTY\"]");
+    designer.showPreview();
+    QCOMPARE(pageTexts(designer.pagesView()->pages()), QStringList({"Apple 007", "Apple 008", "Plum 009"}));
 }
 
 void TstLabelOptions::refusedCopiesIsNotKept_data()
@@ -311,10 +355,11 @@ void TstLabelOptions::recordsAndStart_data()
 {
     QTest::addColumn<QString>("records");
     QTest::addColumn<int>("startAt");
-    QTest::newRow("all from the first") << "" << 1;
-    QTest::newRow("a selection") << "1,3" << 1;
-    QTest::newRow("open range from the third label") << "2-" << 3;
-    QTest::newRow("past the last record") << "4-9" << 1;
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("all from the first") << "" << 1 << QStringList{"Apple", "Pear", "Plum"};
+    QTest::newRow("a selection") << "1,3" << 1 << QStringList{"Apple", "Plum"};
+    QTest::newRow("open range from the third label") << "2-" << 3 << QStringList{"Pear", "Plum"};
+    QTest::newRow("past the last record") << "4-9" << 1 << QStringList{};
 }
 
 // Page setup as the user opens it from the designer: typed into the dialog and confirmed with OK.
@@ -322,6 +367,7 @@ void TstLabelOptions::recordsAndStart()
 {
     QFETCH(QString, records);
     QFETCH(int, startAt);
+    QFETCH(QStringList, texts);
     // Two columns of three 30 mm labels on a 100 x 90 mm sheet.
     report::Report live = label();
     live.pages[0].widthMm = 100;
@@ -355,6 +401,25 @@ void TstLabelOptions::recordsAndStart()
     const report::Report read = savedAndRead(designer, dialogs, path);
     QCOMPARE(read.printOptions.records, records);
     QCOMPARE(read.printOptions.startAt, startAt);
+
+    designer.showPreview();
+    const report::PreparedReport shown = designer.pagesView()->pages();
+    QCOMPARE(pageTexts(shown), texts);
+    // The preview is what the engine prepares for a run of the saved file.
+    report::ErrorList errors;
+    const report::PreparedReport engine =
+        report::prepare(read, data.links(), errors, report::runOptions(read));
+    QCOMPARE(shown.pages.size(), engine.pages.size());
+    for (qsizetype p = 0; p < shown.pages.size(); ++p) {
+        QCOMPARE(shown.pages[p].items.size(), engine.pages[p].items.size());
+        for (qsizetype i = 0; i < shown.pages[p].items.size(); ++i) {
+            QCOMPARE(shown.pages[p].items[i].boxMm, engine.pages[p].items[i].boxMm);
+        }
+    }
+    if (!texts.isEmpty()) {
+        // Position 3 is the first column's third label (columns fill top-down).
+        QCOMPARE(shown.pages[0].items[0].boxMm.topLeft(), startAt == 3 ? QPointF(2, 62) : QPointF(2, 2));
+    }
 }
 
 void TstLabelOptions::refusedRecordsKeepOkOff_data()
