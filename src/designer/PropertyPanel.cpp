@@ -574,7 +574,9 @@ QString PropertyPanel::firstFieldValue() const
         return {};
     }
     // A field is an alias and a name with a dot between them; the built-in values have no dot.
-    static const QRegularExpression field(QStringLiteral(R"(\[[^\[\]".]+\.("(?:[^"]|"")*"|[^\]"]+)\])"));
+    // A format of the field's own after a colon is left out: the sample is the value as imported.
+    static const QRegularExpression field(
+        QStringLiteral(R"(\[\s*([^\[\]".:]+\.(?:"(?:[^"]|"")*"|[^\]":]+?))\s*(?::[^\]]*)?\])"));
     const QRegularExpressionMatch match = field.match(t->text);
     if (!match.hasMatch()) {
         return {};
@@ -587,7 +589,8 @@ QString PropertyPanel::firstFieldValue() const
     report::ExpressionContext context;
     context.links = &m_links;
     report::ErrorList errors;
-    const QString value = report::evaluateText(match.captured(0), context, errors);
+    const QString value =
+        report::evaluateText(QLatin1Char('[') + match.captured(1) + QLatin1Char(']'), context, errors);
     return errors.isEmpty() ? value : QString();
 }
 

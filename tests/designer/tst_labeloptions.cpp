@@ -115,6 +115,7 @@ private slots:
     void displayFormat_data();
     void displayFormat();
     void refusedFormatIsNotKept();
+    void formatSampleFollowsRecord();
     void formatSampleWithoutData();
     void copiesPerRecord();
     void serialsCountCopies();
@@ -240,6 +241,26 @@ void TstLabelOptions::refusedFormatIsNotKept()
     designer.document().clearSelection();
     designer.document().setSelection({{0, 0}});
     QCOMPARE(panel->formatBox()->currentText(), "0.00");
+}
+
+void TstLabelOptions::formatSampleFollowsRecord()
+{
+    report::Report live = label();
+    std::get<report::TextObject>(live.pages[0].bands[0].objects[0].content).text =
+        "Price: [rptDBDataset1.\"DJ0000\" : \"0.0\"] each";
+    test::RecordingMessageBoxes boxes;
+    test::ScriptedDialogs dialogs;
+    ShopData data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.show();
+    designer.document().setSelection({{0, 0}});
+    designer.moveRecord(1);
+    QComboBox* box = designer.propertyPanel()->formatBox();
+    QTest::keyClicks(box->lineEdit(), "#,##0.00");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(designer.propertyPanel()->formatSample()->text(), "12 shows as 12.00");
+    designer.moveRecord(2);
+    QCOMPARE(designer.propertyPanel()->formatSample()->text(), "1234.5 shows as 1,234.50");
 }
 
 void TstLabelOptions::formatSampleWithoutData()
