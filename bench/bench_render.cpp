@@ -1,11 +1,13 @@
 // Rendering the built-in sample label to PDF for 1,000 and 10,000 records of a workbook imported as at
-// start-up (wall time, peak memory), and a one-page template from its file to the painted preview pane.
+// start-up (wall time, peak memory), a one-page template from its file to the painted preview pane, and
+// preparing labels with and without copies, serials, display formats and check digits.
 #include "BenchSupport.h"
 #include "data/WorkbookImport.h"
 #include "data/WorkbookServer.h"
 #include "preview/PreviewPane.h"
 #include "preview/ReportEngine.h"
 #include "print/PdfExport.h"
+#include "report/Prepare.h"
 #include "report/Report.h"
 
 #include <QApplication>
@@ -147,6 +149,67 @@ int previewRun(int runs)
     return 0;
 }
 
+// Preparing the pages (no painting) of a label without and with the field features: three copies per
+// record from a field, a serial, display formats and an EAN-13 whose check digit is added.
+int fieldsRun(int records)
+{
+    using namespace lbl::report;
+    lbl::data::RecordSet cdsMain(QStringLiteral("cdsMain"));
+    for (const char* field : {"NAME", "PRICE", "EAN", "QTY"}) {
+        lbl::data::FieldDef def;
+        def.name = QLatin1String(field);
+        cdsMain.addFieldDef(def);
+    }
+    cdsMain.createDataSet();
+    for (int i = 0; i < records; ++i) {
+        cdsMain.append();
+        cdsMain.setField(0, QStringLiteral("康师傅红烧牛肉面 105g %1").arg(i + 1));
+        cdsMain.setField(1, QString::number(4.5 + (i % 100) / 10.0));
+        cdsMain.setField(2, QStringLiteral("690%1").arg(i, 9, 10, QLatin1Char('0')));
+        cdsMain.setField(3, QStringLiteral("3"));
+    }
+    lbl::data::DataSource dsMain(&cdsMain);
+    DataLink link(defaultDataSetAlias, &dsMain);
+
+    Report plain = sampleReport();
+    Band& plainBand = plain.pages[0].bands[0];
+    std::get<BarcodeObject>(plainBand.objects[2].content).data = QStringLiteral("[rptDBDataset1.\"EAN\"]");
+    std::get<TextObject>(plainBand.objects[0].content).text = QStringLiteral("[rptDBDataset1.\"NAME\"]");
+    std::get<TextObject>(plainBand.objects[1].content).text = QStringLiteral("￥[rptDBDataset1.\"PRICE\"]");
+    Report featured = plain;
+    Band& band = featured.pages[0].bands[0];
+    band.copiesField = QStringLiteral("[rptDBDataset1.\"QTY\"]");
+    std::get<TextObject>(band.objects[0].content).text =
+        QStringLiteral("[rptDBDataset1.\"NAME\"] [Serial(1,1,6)] [Date : \"yyyy/M/d\"]");
+    auto& price = std::get<TextObject>(band.objects[1].content);
+    price.text = QStringLiteral("[rptDBDataset1.\"PRICE\"]");
+    price.displayFormat = QStringLiteral("￥#,##0.00");
+    auto& code = std::get<BarcodeObject>(band.objects[2].content);
+    code.style.symbology = Symbology::Ean13;
+
+    for (const auto& [name, report] :
+         {std::pair{"plain", &plain}, std::pair{"with field features", &featured}}) {
+        ErrorList errors;
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype labels = 0;
+        const qsizetype pages = preparePages(*report, DataLinks{&link}, errors,
+                                             [&labels](const PreparedPage&, qsizetype, qsizetype) {
+                                                 ++labels;
+                                                 return true;
+                                             });
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (!errors.isEmpty() || pages != labels) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(errors.lines().join(QStringLiteral("; "))));
+            return 1;
+        }
+        std::printf("%6d records %s: %lld labels counted and prepared in %.0f ms, %.1f us per label\n",
+                    records, name, static_cast<long long>(labels), ms,
+                    ms * 1000 / static_cast<double>(labels));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +225,9 @@ int main(int argc, char** argv)
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("--preview")) {
         return previewRun(20);
     }
+    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--fields")) {
+        return fieldsRun(arguments.at(2).toInt());
+    }
     QTemporaryDir dir;
     QList<QStringList> runs;
     for (const auto& [labels, repeats] : {std::pair{1000, 5}, std::pair{10000, 3}}) {
@@ -173,5 +239,6 @@ int main(int argc, char** argv)
             {QStringLiteral("--labels"), QString::number(labels), workbook, QString::number(repeats)});
     }
     runs.append({QStringLiteral("--preview")});
+    runs.append({QStringLiteral("--fields"), QStringLiteral("10000")});
     return lbl::bench::runEachInChild(runs);
 }

@@ -1,4 +1,4 @@
-// Fuzz target: reads the input as a template, prepares it over two records and paints the first page.
+// Fuzz target: reads the input as a template, prepares its first pages over two records and paints the first.
 #include "data/RecordSet.h"
 #include "report/DataLink.h"
 #include "report/Painter.h"
@@ -58,13 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     records->first();
     const lbl::report::DataLinks links{link};
-    const lbl::report::PreparedReport prepared = lbl::report::prepare(report, links, errors);
-    if (prepared.pages.isEmpty()) {
+    // A few pages reach both records; copies from the template could make thousands.
+    QVector<lbl::report::PreparedPage> prepared;
+    lbl::report::preparePages(report, links, errors,
+                              [&prepared](const lbl::report::PreparedPage& page, qsizetype, qsizetype) {
+                                  prepared.append(page);
+                                  return prepared.size() < 4;
+                              });
+    if (prepared.isEmpty()) {
         return 0;
     }
     QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    lbl::report::paintPage(painter, prepared.pages.first(), QRectF(0, 0, 160, 120), 96);
+    lbl::report::paintPage(painter, prepared.first(), QRectF(0, 0, 160, 120), 96);
     return 0;
 }

@@ -218,6 +218,21 @@ std::optional<QDateTime> dateTimeFromText(const QString& text, const QLocale& lo
         || std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); })) {
         return std::nullopt;
     }
+    static const QStringList isoDates{QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d")};
+    static const QStringList isoTimes{QString(), QStringLiteral(" H:mm:ss"), QStringLiteral(" H:mm"),
+                                      QStringLiteral("'T'H:mm:ss"), QStringLiteral("'T'H:mm")};
+    // ISO text reads the same in every locale, and far faster than the locale's formats.
+    const bool isoLike = trimmed.size() >= 8 && trimmed.at(0).isDigit() && trimmed.at(3).isDigit()
+                         && (trimmed.at(4) == u'-' || trimmed.at(4) == u'/');
+    if (isoLike) {
+        for (const QString& d : isoDates) {
+            for (const QString& t : isoTimes) {
+                if (const QDateTime read = QDateTime::fromString(trimmed, d + t); read.isValid()) {
+                    return read;
+                }
+            }
+        }
+    }
     const QString date = dateFormat(locale);
     const QString time = timeFormat(locale);
     if (const QDateTime both = locale.toDateTime(trimmed, date + QLatin1Char(' ') + time); both.isValid()) {
@@ -228,16 +243,6 @@ std::optional<QDateTime> dateTimeFromText(const QString& text, const QLocale& lo
     }
     if (const QTime clock = locale.toTime(trimmed, time); clock.isValid()) {
         return QDateTime(QDate(1899, 12, 30), clock);
-    }
-    static const QStringList isoDates{QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d")};
-    static const QStringList isoTimes{QString(), QStringLiteral(" H:mm:ss"), QStringLiteral(" H:mm"),
-                                      QStringLiteral("'T'H:mm:ss"), QStringLiteral("'T'H:mm")};
-    for (const QString& d : isoDates) {
-        for (const QString& t : isoTimes) {
-            if (const QDateTime read = QDateTime::fromString(trimmed, d + t); read.isValid()) {
-                return read;
-            }
-        }
     }
     return std::nullopt;
 }

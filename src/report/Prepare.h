@@ -140,7 +140,7 @@ qsizetype preparePages(const Report& report, const DataLinks& links, ErrorList& 
                        const PrepareOptions& options = {});
 
 /// Most labels one record prints.
-inline constexpr qsizetype maxCopiesPerRecord = 100000;
+inline constexpr qsizetype maxCopiesPerRecord = 10000;
 
 /// The number of pages of the whole run, without building them; the pages a range of it holds are
 /// PageRange::countIn() of it.

@@ -173,6 +173,7 @@ private slots:
     void jobStillPrintingReturnsSoon();
     void paneKeepsThePrintedDateAndTime();
     void runBeforeAnyPreviewShows();
+    void progressCountsLabelsNotPages_data();
     void progressCountsLabelsNotPages();
     void noPrinterInstalled();
     void firstPrinterWithoutDefault();
@@ -554,17 +555,41 @@ void TstEngineRunner::runBeforeAnyPreviewShows()
 }
 
 // With label columns a page holds several labels; the progress window counts labels.
+void TstEngineRunner::progressCountsLabelsNotPages_data()
+{
+    const int count = static_cast<int>(ReportEngine::progressLabels) * 2;
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("one label per record") << ""
+                                          << "" << 1 << count << count / 3;
+    // Two copies of every record but the first, from the second label of the sheet: one more page.
+    QTest::newRow("copies, a record selection and a first label")
+        << "2"
+        << "2-" << 2 << 2 * (count - 1) << (2 * (count - 1) + 1 + 2) / 3;
+}
+
 void TstEngineRunner::progressCountsLabelsNotPages()
 {
     using namespace lbl::report;
+    QFETCH(QString, copies);
+    QFETCH(QString, records);
+    QFETCH(int, startAt);
+    QFETCH(int, labels);
+    QFETCH(int, pages);
     const int columns = 3;
     const int count = static_cast<int>(ReportEngine::progressLabels) * 2;
-    const auto records = labelRecords(count);
-    lbl::data::DataSource dsMain(records.get());
+    const auto set = labelRecords(count);
+    lbl::data::DataSource dsMain(set.get());
     RecordingMessageBoxes boxes;
     ReportEngine engine(boxes);
     Report& report = engine.report();
     report.dataSets = QStringList{defaultDataSetAlias};
+    report.printOptions.records = records;
+    report.printOptions.startAt = startAt;
     Page page;
     page.setPaper(PaperSize::Custom, Orientation::Portrait, QSizeF(180, 30));
     page.margins = Margins{};
@@ -573,12 +598,17 @@ void TstEngineRunner::progressCountsLabelsNotPages()
     band.type = BandType::MasterData;
     band.dataSet = defaultDataSetAlias;
     band.heightMm = 30;
+    band.copiesField = copies;
     band.objects.append(test::textObject(QStringLiteral("Name"), QRectF(2, 2, 50, 6),
                                          QStringLiteral("[rptDBDataset1.\"NAME\"]")));
     page.bands.append(band);
     report.pages.append(page);
     engine.dataLink().setSource(&dsMain);
     engine.setPrinterName(QStringLiteral("Sheets"));
+    PreviewPane pane;
+    QSignalSpy ready(&engine, &ReportEngine::previewReady);
+    engine.showPreview(&pane);
+    QVERIFY(ready.wait(5000));
 
     QList<QPair<qsizetype, qsizetype>> seen;
     QTimer poll;
@@ -598,12 +628,15 @@ void TstEngineRunner::progressCountsLabelsNotPages()
     QCOMPARE(engineText(boxes), QString());
     QVERIFY(!seen.isEmpty());
     for (const auto& [done, total] : std::as_const(seen)) {
-        QCOMPARE(total, qsizetype(count));
-        // Whole pages of labels are done at any time.
-        QVERIFY2(done % columns == 0, qPrintable(QString::number(done)));
+        QCOMPARE(total, qsizetype(labels));
+        // Whole pages of labels are done at any time; the first page may hold blank positions.
+        QVERIFY2(done == labels || (done + startAt - 1) % columns == 0, qPrintable(QString::number(done)));
     }
+    QCOMPARE(seen.last().first, qsizetype(labels));
     QVERIFY2(m_server.waitForJobs(), qPrintable(m_server.errorString()));
-    QCOMPARE(pdfInfo(m_server.outputFiles(QStringLiteral("Sheets")).value(0)).pages, count / columns);
+    QCOMPARE(pdfInfo(m_server.outputFiles(QStringLiteral("Sheets")).value(0)).pages, pages);
+    // The pane shows the run as printed.
+    QCOMPARE(pane.pageCount(), pages);
 }
 
 void TstEngineRunner::noPrinterInstalled()

@@ -30,9 +30,8 @@ QString wrongDigit(int record, const char* data, int right)
 
 QString badCopies(int record, const char* copies)
 {
-    return QStringLiteral(
-               "Record %1: the number of copies \"%2\" is not a whole number from 0 to 100000; the "
-               "record is not printed")
+    return QStringLiteral("Record %1: the number of copies \"%2\" is not a whole number from 0 to 10000; the "
+                          "record is not printed")
         .arg(record)
         .arg(QLatin1String(copies));
 }

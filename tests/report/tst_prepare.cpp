@@ -477,16 +477,16 @@ void TstPrepare::labels_data()
         << tall << QStringList{"2.0"} << "" << 1 << QStringList{"R1#001@1,1 R1#002@1,11"}
         << QVector<qsizetype>{2} << QStringList();
     QTest::newRow("bad copies are listed and the run goes on")
-        << tall << QStringList{"2.5", "-1", "x", "1", "100001"} << "" << 1 << QStringList{"R4#001@1,1"}
+        << tall << QStringList{"2.5", "-1", "x", "1", "10001"} << "" << 1 << QStringList{"R4#001@1,1"}
         << QVector<qsizetype>{1}
         << QStringList{
-               "Record 1: the number of copies \"2.5\" is not a whole number from 0 to 100000; the record "
+               "Record 1: the number of copies \"2.5\" is not a whole number from 0 to 10000; the record "
                "is not printed",
-               "Record 2: the number of copies \"-1\" is not a whole number from 0 to 100000; the record "
+               "Record 2: the number of copies \"-1\" is not a whole number from 0 to 10000; the record "
                "is not printed",
-               "Record 3: the number of copies \"x\" is not a whole number from 0 to 100000; the record "
+               "Record 3: the number of copies \"x\" is not a whole number from 0 to 10000; the record "
                "is not printed",
-               "Record 5: the number of copies \"100001\" is not a whole number from 0 to 100000; the "
+               "Record 5: the number of copies \"10001\" is not a whole number from 0 to 10000; the "
                "record is not printed"};
     QTest::newRow("no label at all gives no page")
         << tall << QStringList{"0", ""} << "" << 1 << QStringList() << QVector<qsizetype>() << QStringList();
