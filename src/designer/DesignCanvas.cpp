@@ -323,12 +323,12 @@ report::PreparedPage DesignCanvas::preparedView() const
             item.boxMm = object.boxMm.translated(origin);
             item.content = object.content;
             // Without a record the design shows the expressions themselves.
-            auto resolve = [&](QString& text) {
+            auto resolve = [&](QString& text, const QString& format = {}) {
                 if (!hasRecord) {
                     return false;
                 }
                 report::ErrorList errors;
-                const QString value = report::evaluateText(text, context, errors);
+                const QString value = report::Expression(text).evaluate(context, errors, format);
                 if (!errors.isEmpty()) {
                     return false;
                 }
@@ -336,7 +336,7 @@ report::PreparedPage DesignCanvas::preparedView() const
                 return true;
             };
             if (auto* text = std::get_if<report::TextObject>(&item.content)) {
-                resolve(text->text);
+                resolve(text->text, text->displayFormat);
             } else if (auto* barcode = std::get_if<report::BarcodeObject>(&item.content)) {
                 if (!resolve(barcode->data) && !barcode->sampleText.isEmpty()) {
                     barcode->data = barcode->sampleText;

@@ -744,6 +744,8 @@ void DesignDocument::setPageSetup(const report::Page& setup, const report::Print
     editReport([&](Report& r) {
         r.printOptions.copies = printing.copies;
         r.printOptions.pages = printing.pages;
+        r.printOptions.records = printing.records;
+        r.printOptions.startAt = printing.startAt;
         Page& p = page();
         p.paper = setup.paper;
         p.orientation = setup.orientation;

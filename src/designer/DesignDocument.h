@@ -144,8 +144,8 @@ public:
     /// order); the selection is cleared.
     void moveBand(qsizetype from, qsizetype to);
     /// Takes paper, size, orientation, margins, columns, growth and its bands' heights (by index) from
-    /// `setup`, not its bands' objects, and
-    /// the copies and page range from `printing`, in one step.
+    /// `setup`, not its bands' objects, and the copies, page range, records and start position from
+    /// `printing`, in one step.
     void setPageSetup(const report::Page& setup, const report::PrintOptions& printing);
     /// Applies `change` to every selected object. Consecutive changes with the same non-empty `key`
     /// make one undo step (typing into one field), as long as the selection stays the same.

@@ -173,7 +173,7 @@ void Designer::buildUi()
         }
     });
 
-    m_properties = new PropertyPanel(*m_doc);
+    m_properties = new PropertyPanel(*m_doc, m_links);
     m_properties->setImageLoader([this] { return loadImage(); });
     auto* propertyDock = new QDockWidget(tr("Properties"), m_main);
     propertyDock->setObjectName(QStringLiteral("properties"));
@@ -594,6 +594,8 @@ void Designer::moveRecord(qsizetype index)
     set->moveTo(std::clamp<qsizetype>(index, 0, set->recordCount() - 1));
     updateRecordLabel();
     m_canvas->refresh();
+    // The display format's sample is the shown record's value.
+    m_properties->reload();
 }
 
 void Designer::reportErrors(const report::ErrorList& errors)
@@ -759,7 +761,9 @@ void Designer::showPreview()
     // Preparing walks the records to their end; the canvas keeps showing the record it showed.
     data::RecordSet* set = recordSet();
     const qsizetype shown = set != nullptr ? set->recNo() : -1;
-    const report::PreparedReport prepared = report::prepare(m_report, m_links, errors);
+    // The labels a print run makes: its records, copies and first position.
+    const report::PreparedReport prepared =
+        report::prepare(m_report, m_links, errors, report::runOptions(m_report));
     if (set != nullptr) {
         set->moveTo(shown);
     }

@@ -2,6 +2,7 @@
 #include "designer/PageSetupDialog.h"
 
 #include "preview/EnginePreferences.h"
+#include "report/Prepare.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace lbl::designer {
 
@@ -114,6 +117,19 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
     m_pages->setToolTip(tr("Pages of each run to print: 3, 2-5 or 4- (from page 4 on); empty for all"));
     printForm->addRow(tr("Copies"), m_copies);
     printForm->addRow(tr("Pages"), m_pages);
+    m_records = new QLineEdit(printing.records);
+    m_records->setObjectName(QStringLiteral("records"));
+    m_records->setPlaceholderText(tr("All records, or e.g. 5-20,31"));
+    m_records->setToolTip(tr("Records to print by their numbers: 5, 5-20, 7- (from 7 on), "
+                             "joined by commas; empty for all"));
+    printForm->addRow(tr("Records"), m_records);
+    m_startAt = new QSpinBox;
+    m_startAt->setObjectName(QStringLiteral("startAt"));
+    m_startAt->setToolTip(tr("On a part-used sheet of labels, the position of the first label; "
+                             "the positions before it stay blank"));
+    m_startAt->setRange(1, std::max(1, printing.startAt));
+    m_startAt->setValue(std::max(1, printing.startAt));
+    printForm->addRow(tr("Start at label"), m_startAt);
     layout->addWidget(printBox);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -121,6 +137,12 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(m_buttons);
     connect(m_pages, &QLineEdit::textChanged, this, &PageSetupDialog::rangeChanged);
+    connect(m_records, &QLineEdit::textChanged, this, &PageSetupDialog::rangeChanged);
+    for (QDoubleSpinBox* box : {m_height, m_margins[1], m_margins[3]}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, &PageSetupDialog::rangeChanged);
+    }
+    connect(m_columns, &QSpinBox::valueChanged, this, &PageSetupDialog::rangeChanged);
+    connect(m_grows, &QCheckBox::toggled, this, &PageSetupDialog::rangeChanged);
 
     fillStock();
     connect(m_stock, &QComboBox::activated, this, &PageSetupDialog::stockChosen);
@@ -128,6 +150,7 @@ PageSetupDialog::PageSetupDialog(const report::Page& page, const report::PrintOp
     connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChanged);
     paperChanged();
+    rangeChanged();
 }
 
 void PageSetupDialog::paperChanged()
@@ -198,9 +221,36 @@ void PageSetupDialog::keepSize()
 
 void PageSetupDialog::rangeChanged()
 {
-    const bool valid = report::PageRange::fromText(m_pages->text()).has_value();
-    m_pages->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { color: rgb(190,0,0); }"));
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(valid);
+    const QString refused = QStringLiteral("QLineEdit { color: rgb(190,0,0); }");
+    const bool pagesValid = report::PageRange::fromText(m_pages->text()).has_value();
+    m_pages->setStyleSheet(pagesValid ? QString() : refused);
+    const bool recordsValid = report::RecordSelection::fromText(m_records->text()).has_value();
+    m_records->setStyleSheet(recordsValid ? QString() : refused);
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(pagesValid && recordsValid);
+    const int positions = labelPositions(page());
+    m_startAt->setMaximum(positions);
+    m_startAt->setSuffix(tr(" of %1").arg(positions));
+    m_startAt->setEnabled(positions > 1);
+}
+
+int PageSetupDialog::labelPositions(const report::Page& page)
+{
+    const report::PageFrame frame(page);
+    if (page.growsWithContent) {
+        return frame.columns;
+    }
+    // Preparing counts the positions of the first label's band: the first master-data band.
+    qreal labelMm = 0;
+    for (const report::Band& band : page.bands) {
+        if (band.type == report::BandType::MasterData) {
+            labelMm = band.heightMm;
+            break;
+        }
+    }
+    const qreal bodyMm = frame.footerTopMm(page.heightMm) - frame.bodyTopMm;
+    // A label a little taller than its room through rounding still takes it.
+    const int rows = labelMm > 0 ? int(std::floor(bodyMm / labelMm + 1e-6)) : 1;
+    return frame.columns * std::max(1, rows);
 }
 
 report::PrintOptions PageSetupDialog::printOptions() const
@@ -208,6 +258,10 @@ report::PrintOptions PageSetupDialog::printOptions() const
     report::PrintOptions result = m_printing;
     result.copies = m_copies->value();
     result.pages = report::PageRange::fromText(m_pages->text()).value_or(m_printing.pages);
+    if (report::RecordSelection::fromText(m_records->text()).has_value()) {
+        result.records = m_records->text().trimmed();
+    }
+    result.startAt = m_startAt->value();
     return result;
 }
 

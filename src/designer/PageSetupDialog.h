@@ -25,15 +25,20 @@ public:
 
     /// The page as set in the dialog; label stock picked in it also sets its master-data bands' heights.
     report::Page page() const;
-    /// The print options as given, with the copies and the page range set in the dialog. OK stays off
-    /// while the range is not one a template can hold.
+    /// The print options as given, with the copies, the page range, the records and the first label
+    /// position set in the dialog. OK stays off while the range or the records are not ones a template
+    /// can hold.
     report::PrintOptions printOptions() const;
+    /// The labels one page of `page` holds: its label columns times the labels of its first
+    /// master-data band that fit one column (one on a page that grows with its content).
+    static int labelPositions(const report::Page& page);
 
 private:
     void paperChanged();
     void stockChosen();
     void keepSize();
     void fillStock();
+    /// Checks the page range and the records, and bounds the start position by the page as set.
     void rangeChanged();
 
     report::Page m_page;
@@ -52,6 +57,8 @@ private:
     report::PrintOptions m_printing;
     QSpinBox* m_copies = nullptr;
     QLineEdit* m_pages = nullptr;
+    QLineEdit* m_records = nullptr;
+    QSpinBox* m_startAt = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };
 

@@ -1,6 +1,9 @@
 // The property panel: one group per kind of object, every change one undoable edit.
 #include "designer/PropertyPanel.h"
 
+#include "report/DisplayFormat.h"
+#include "report/Expression.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -39,6 +43,32 @@ QDoubleSpinBox* mmBox(qreal min = -kMaxMm)
     return box;
 }
 
+// Typing into a preset list would otherwise add each typed text to it.
+QComboBox* editableCombo()
+{
+    auto* box = new QComboBox;
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // Long choices would widen the whole panel.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    return box;
+}
+
+void showMessage(QLabel* label, const QString& text, bool error)
+{
+    label->setText(text);
+    label->setStyleSheet(error ? QStringLiteral("QLabel { color: #b3261e; }") : QString());
+    label->setVisible(!text.isEmpty());
+}
+
+QString quotedField(const QString& alias, const QString& field)
+{
+    QString quoted = field;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("[%1.\"%2\"]").arg(alias, quoted);
+}
+
 template <typename T> const T* contentOf(const report::ReportObject* object)
 {
     return object != nullptr ? std::get_if<T>(&object->content) : nullptr;
@@ -46,9 +76,10 @@ template <typename T> const T* contentOf(const report::ReportObject* object)
 
 } // namespace
 
-PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
+PropertyPanel::PropertyPanel(DesignDocument& document, report::DataLinks links, QWidget* parent)
     : QWidget(parent)
     , m_doc(document)
+    , m_links(std::move(links))
 {
     build();
     connect(&m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::reload);
@@ -219,6 +250,42 @@ void PropertyPanel::build()
         applyText([v](report::TextObject& t) { t.frame.widthMm = v; }, QStringLiteral("frameWidth"));
     });
     text->addRow(tr("Frame width"), m_frameWidth);
+    m_format = editableCombo();
+    m_format->setObjectName(QStringLiteral("displayFormat"));
+    m_format->lineEdit()->setPlaceholderText(tr("As imported"));
+    m_format->setToolTip(tr("Applied to values that read as a number or a date: 0.00, #,##0.00, 0.0%, "
+                            "yyyy-MM-dd, yyyy/M/d HH:mm"));
+    const std::pair<QString, QString> presets[] = {
+        {tr("As imported"), QString()},
+        {tr("2 decimals"), QStringLiteral("0.00")},
+        {tr("Thousands, 2 decimals"), QStringLiteral("#,##0.00")},
+        {tr("Price in yuan"), QStringLiteral("￥#,##0.00")},
+        {tr("Percent"), QStringLiteral("0.0%")},
+        {tr("Date"), QStringLiteral("yyyy-MM-dd")},
+        {tr("Date and time"), QStringLiteral("yyyy-MM-dd HH:mm")},
+    };
+    for (const auto& [title, format] : presets) {
+        m_format->addItem(format.isEmpty() ? title : tr("%1  (%2)").arg(format, title), format);
+    }
+    // A preset puts its format in the box, not its title.
+    connect(m_format, &QComboBox::activated, this, [this](int i) {
+        const QString format = m_format->itemData(i).toString();
+        m_format->setEditText(format);
+        commitFormat(format);
+    });
+    // Completing from the presets' titles would write them into the format.
+    m_format->setCompleter(nullptr);
+    // The sample follows each key; the template takes the format once it is typed, so the formats
+    // passed through on the way are neither kept nor undo steps.
+    connect(m_format->lineEdit(), &QLineEdit::textEdited, this, &PropertyPanel::showFormatSample);
+    connect(m_format->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { commitFormat(m_format->currentText().trimmed()); });
+    text->addRow(tr("Format"), m_format);
+    m_formatSample = new QLabel;
+    m_formatSample->setObjectName(QStringLiteral("formatSample"));
+    m_formatSample->setWordWrap(true);
+    m_formatSample->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->addRow(m_formatSample);
     layout->addWidget(m_textGroup);
 
     // Barcode.
@@ -417,6 +484,18 @@ void PropertyPanel::build()
         });
     });
     band->addRow(tr("Data set"), m_bandDataSet);
+    m_bandCopies = editableCombo();
+    m_bandCopies->setObjectName(QStringLiteral("copiesField"));
+    m_bandCopies->lineEdit()->setPlaceholderText(tr("One copy each"));
+    m_bandCopies->setToolTip(tr("Each record's label prints as many times as this field of the record "
+                                "says (0 or no value: none); left empty, once"));
+    connect(m_bandCopies, &QComboBox::activated, this, &PropertyPanel::copiesChosen);
+    connect(m_bandCopies->lineEdit(), &QLineEdit::editingFinished, this, &PropertyPanel::copiesChosen);
+    band->addRow(tr("Copies from"), m_bandCopies);
+    m_copiesMessage = new QLabel;
+    m_copiesMessage->setWordWrap(true);
+    m_copiesMessage->hide();
+    band->addRow(m_copiesMessage);
     layout->addWidget(m_bandGroup);
     layout->addStretch(1);
 }
@@ -444,6 +523,118 @@ void PropertyPanel::rename()
     m_nameMessage->hide();
     apply(QString(), [name](report::ReportObject& object) { object.name = name; });
     reload();
+}
+
+void PropertyPanel::commitFormat(const QString& format)
+{
+    showFormatSample(format);
+    const QVector<ObjectRef>& sel = m_doc.selection();
+    const auto* t = contentOf<report::TextObject>(sel.isEmpty() ? nullptr : m_doc.object(sel.first()));
+    if (m_loading || t == nullptr || report::displayFormatError(format).has_value()) {
+        return;
+    }
+    if (sel.size() == 1 && t->displayFormat == format) {
+        return;
+    }
+    applyText([format](report::TextObject& text) { text.displayFormat = format; }, QString());
+}
+
+void PropertyPanel::showFormatSample(const QString& format)
+{
+    const std::optional<QString> error = report::displayFormatError(format);
+    m_format->lineEdit()->setStyleSheet(error ? QStringLiteral("QLineEdit { color: #b3261e; }") : QString());
+    if (error) {
+        showMessage(m_formatSample, tr("Not a format, not kept: %1").arg(*error), true);
+        return;
+    }
+    if (format.isEmpty()) {
+        showMessage(m_formatSample, QString(), false);
+        return;
+    }
+    const QLocale locale = QLocale::system();
+    QString value = firstFieldValue();
+    QString shown = report::applyDisplayFormat(format, value, locale);
+    if (value.isEmpty()) {
+        // Without a value of its own, a number shows a number format and a date a date format.
+        value = QStringLiteral("1234.5");
+        shown = report::applyDisplayFormat(format, value, locale);
+        if (shown == value) {
+            value = QStringLiteral("2024-03-15 14:30:00");
+            shown = report::applyDisplayFormat(format, value, locale);
+        }
+    }
+    showMessage(m_formatSample, tr("%1 shows as %2").arg(value, shown), false);
+}
+
+QString PropertyPanel::firstFieldValue() const
+{
+    const QVector<ObjectRef>& sel = m_doc.selection();
+    const auto* t = contentOf<report::TextObject>(sel.isEmpty() ? nullptr : m_doc.object(sel.first()));
+    if (t == nullptr) {
+        return {};
+    }
+    // A field is an alias and a name with a dot between them; the built-in values have no dot.
+    // A format of the field's own after a colon is left out: the sample is the value as imported.
+    static const QRegularExpression field(
+        QStringLiteral(R"(\[\s*([^\[\]".:]+\.(?:"(?:[^"]|"")*"|[^\]":]+?))\s*(?::[^\]]*)?\])"));
+    const QRegularExpressionMatch match = field.match(t->text);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const report::DataLink* link = m_links.find(report::defaultDataSetAlias);
+    const data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
+    if (set == nullptr || !set->isActive() || set->recordCount() == 0 || set->eof()) {
+        return {};
+    }
+    report::ExpressionContext context;
+    context.links = &m_links;
+    report::ErrorList errors;
+    const QString value =
+        report::evaluateText(QLatin1Char('[') + match.captured(1) + QLatin1Char(']'), context, errors);
+    return errors.isEmpty() ? value : QString();
+}
+
+QStringList PropertyPanel::fieldsOf(const QString& alias) const
+{
+    const report::DataLink* link = m_links.find(alias);
+    const data::RecordSet* set = link != nullptr ? link->recordSet() : nullptr;
+    QStringList names;
+    if (set != nullptr && set->isActive()) {
+        for (const data::FieldDef& def : set->fieldDefs()) {
+            names.append(def.name);
+        }
+    }
+    return names;
+}
+
+void PropertyPanel::copiesChosen()
+{
+    const qsizetype index = m_doc.currentBand();
+    if (m_loading || index < 0 || m_doc.report().pages.isEmpty()) {
+        return;
+    }
+    const report::Band& band = m_doc.page().bands[index];
+    const QString typed = m_bandCopies->currentText().trimmed();
+    const int item = m_bandCopies->findText(typed, Qt::MatchFixedString);
+    // A field picked or typed by its name is kept as the expression that reads it.
+    const QString expression = item > 0 ? m_bandCopies->itemData(item).toString() : typed;
+    const report::Expression parsed(expression);
+    QStringList problems = parsed.syntaxErrors();
+    bool whole = false;
+    const qlonglong fixed = expression.toLongLong(&whole);
+    // A fixed text is the same for every record: say now what every record would say when printed.
+    if (problems.isEmpty() && parsed.isConstant() && !expression.isEmpty() && (!whole || fixed < 0)) {
+        problems.append(tr("\"%1\" is neither a field nor a whole number of copies.").arg(expression));
+    }
+    if (!problems.isEmpty()) {
+        showMessage(m_copiesMessage, tr("Not kept: %1").arg(problems.join(QStringLiteral("; "))), true);
+        return;
+    }
+    showMessage(m_copiesMessage, QString(), false);
+    if (expression == band.copiesField) {
+        return;
+    }
+    m_doc.editReport([&](report::Report&) { m_doc.page().bands[index].copiesField = expression; });
 }
 
 void PropertyPanel::apply(const QString& key, const std::function<void(report::ReportObject&)>& change)
@@ -540,6 +731,9 @@ void PropertyPanel::reload()
             m_frame[i]->setChecked(sides[i]);
         }
         m_frameWidth->setValue(t->frame.widthMm);
+        m_format->setCurrentIndex(-1);
+        m_format->setEditText(t->displayFormat);
+        showFormatSample(t->displayFormat);
     }
 
     const auto* b = contentOf<report::BarcodeObject>(o);
@@ -613,6 +807,21 @@ void PropertyPanel::reload()
         m_bandHeight->setValue(current.heightMm);
         m_bandDataSet->setText(current.dataSet);
         m_bandDataSet->setEnabled(current.type == report::BandType::MasterData);
+        // The choices are the band's fields by name; an expression that is just one of them shows it.
+        const QString alias = current.dataSet.isEmpty() ? report::defaultDataSetAlias : current.dataSet;
+        m_bandCopies->clear();
+        m_bandCopies->addItem(QString());
+        QString shown = current.copiesField;
+        for (const QString& field : fieldsOf(alias)) {
+            m_bandCopies->addItem(field, quotedField(alias, field));
+            if (current.copiesField.compare(quotedField(alias, field), Qt::CaseInsensitive) == 0) {
+                shown = field;
+            }
+        }
+        m_bandCopies->setCurrentIndex(-1);
+        m_bandCopies->setEditText(shown);
+        m_bandCopies->setEnabled(current.type == report::BandType::MasterData);
+        m_copiesMessage->hide();
     }
     m_loading = false;
 }

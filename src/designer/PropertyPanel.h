@@ -2,6 +2,7 @@
 #pragma once
 
 #include "designer/DesignDocument.h"
+#include "report/DataLink.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -30,7 +31,8 @@ class PropertyPanel : public QWidget
 public:
     enum class Field { Left, Top, Width, Height };
 
-    explicit PropertyPanel(DesignDocument& document, QWidget* parent = nullptr);
+    /// `links` give the sample values of display formats and the fields a band's copies can come from.
+    explicit PropertyPanel(DesignDocument& document, report::DataLinks links = {}, QWidget* parent = nullptr);
 
     void setImageLoader(std::function<QByteArray()> loader) { m_imageLoader = std::move(loader); }
     /// Shows the document's current state again.
@@ -42,6 +44,14 @@ public:
     QComboBox* symbologyBox() const { return m_symbology; }
     QLineEdit* barcodeDataBox() const { return m_data; }
     QLineEdit* nameBox() const { return m_name; }
+    /// A text's display format: presets to choose from, or typed.
+    QComboBox* formatBox() const { return m_format; }
+    /// The format applied to the text's first field in the current record, or to a stock value; says
+    /// why when the typed format is refused.
+    QLabel* formatSample() const { return m_formatSample; }
+    /// A master-data band's copies per record: a field of its data set or an expression; empty for one.
+    QComboBox* copiesBox() const { return m_bandCopies; }
+    QLabel* copiesMessage() const { return m_copiesMessage; }
     /// Says why the last name typed was refused; hidden when there is nothing to say.
     QLabel* nameMessage() const { return m_nameMessage; }
 
@@ -56,8 +66,18 @@ private:
     void rename();
     /// Sets an auto-sized barcode's box to its symbol's size.
     void fitToSymbol(report::ReportObject& object) const;
+    /// Applies the format to the selected texts when it is one, and shows what it makes of the sample
+    /// either way.
+    void commitFormat(const QString& format);
+    void showFormatSample(const QString& format);
+    /// The current record's value of the first field in the selected text; empty when there is none.
+    QString firstFieldValue() const;
+    void copiesChosen();
+    /// The field names of the data set `alias` leads to; empty when it has none open.
+    QStringList fieldsOf(const QString& alias) const;
 
     DesignDocument& m_doc;
+    report::DataLinks m_links;
     std::function<QByteArray()> m_imageLoader;
     bool m_loading = false;
     int m_printerDpi = DesignDefaults::kPrinterDpi;
@@ -82,6 +102,8 @@ private:
     QCheckBox* m_wrap = nullptr;
     QCheckBox* m_frame[4] = {};
     QDoubleSpinBox* m_frameWidth = nullptr;
+    QComboBox* m_format = nullptr;
+    QLabel* m_formatSample = nullptr;
 
     QGroupBox* m_barcodeGroup = nullptr;
     QLineEdit* m_data = nullptr;
@@ -113,6 +135,8 @@ private:
     QLabel* m_bandKind = nullptr;
     QDoubleSpinBox* m_bandHeight = nullptr;
     QLineEdit* m_bandDataSet = nullptr;
+    QComboBox* m_bandCopies = nullptr;
+    QLabel* m_copiesMessage = nullptr;
 };
 
 } // namespace lbl::designer
