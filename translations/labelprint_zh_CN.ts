@@ -42,14 +42,6 @@
         <translation>把每条记录的标签写入一个 PDF，分辨率为 --dpi 每英寸点数（默认 300）</translation>
     </message>
     <message>
-        <source>prints every record&apos;s label on --printer (the default printer), as
-the window does, with the printer&apos;s settings; --wait returns once
-CUPS has finished every job</source>
-        <translation>在 --printer 指定的打印机（默认打印机）上打印每条记录的标签，
-与窗口中一样使用该打印机的设置；加 --wait 时等 CUPS
-完成全部作业后才返回</translation>
-    </message>
-    <message>
         <source>shows the printer&apos;s settings (kept with the window&apos;s), sets those given
 and says how a run would reach the printer</source>
         <translation>显示打印机的设置（与窗口共用），设置给出的各项，
@@ -62,6 +54,18 @@ and says how a run would reach the printer</source>
     <message>
         <source>Errors go to standard error, with exit status 1.</source>
         <translation>错误信息写到标准错误，退出状态为 1。</translation>
+    </message>
+    <message>
+        <source>prints every record&apos;s label on --printer (the default printer), as
+the window does, with the printer&apos;s settings; --wait returns once
+CUPS has finished every job; --records LIST (also for render) takes
+only those records, numbered from 1 in the workbook, like 5-20,31
+or 40- (in place of the template&apos;s selection)</source>
+        <translation>在 --printer 指定的打印机（默认打印机）上打印每条记录的标签，
+与窗口中一样使用该打印机的设置；加 --wait 时等 CUPS
+完成全部作业后才返回；--records 列表（render 也可用）只取这些记录，
+按工作簿中的顺序从 1 编号，如 5-20,31 或 40-
+（代替模板中的记录选择）</translation>
     </message>
 </context>
 <context>
@@ -92,6 +96,10 @@ and says how a run would reach the printer</source>
     <message>
         <source>Text &quot;%1&quot;: format &quot;%2&quot;: %3</source>
         <translation>文本“%1”：格式“%2”：%3</translation>
+    </message>
+    <message>
+        <source>No record of %1 is in the selection %2: it has %3 records</source>
+        <translation>%1 没有记录在选择范围 %2 之内：它共有 %3 条记录</translation>
     </message>
 </context>
 <context>
@@ -1919,10 +1927,6 @@ The fields of the imported workbook are listed here.</source>
         <translation>属性值没有引号</translation>
     </message>
     <message>
-        <source>an unterminated attribute value</source>
-        <translation>属性值没有结束</translation>
-    </message>
-    <message>
         <source>a &apos;&amp;&apos; that starts no reference</source>
         <translation>“&amp;”之后不是引用</translation>
     </message>
@@ -1981,6 +1985,14 @@ The fields of the imported workbook are listed here.</source>
     <message>
         <source>%1 would inflate to %2 bytes, more than the %3 one part may hold</source>
         <translation>%1 解压后将有 %2 字节，超过单个部件最多 %3 字节的限制</translation>
+    </message>
+    <message>
+        <source>&apos;&lt;&apos; inside a tag</source>
+        <translation>标记内有“&lt;”</translation>
+    </message>
+    <message>
+        <source>more</source>
+        <translation>更多</translation>
     </message>
 </context>
 </TS>
