@@ -4,9 +4,12 @@
 #include "report/DisplayFormat.h"
 #include "report/Expression.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -82,6 +86,14 @@ PropertyPanel::PropertyPanel(DesignDocument& document, report::DataLinks links, 
     , m_links(std::move(links))
 {
     build();
+    // Scrolling down the panel must not turn a rotation or a size that passes under the pointer: a
+    // box takes the wheel only once it was clicked or tabbed into.
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QComboBox*>(box)) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(this);
+        }
+    }
     connect(&m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::reload);
     connect(&m_doc, &DesignDocument::changed, this, [this] {
         if (!m_applying) {
@@ -275,6 +287,9 @@ void PropertyPanel::build()
     });
     // Completing from the presets' titles would write them into the format.
     m_format->setCompleter(nullptr);
+    // The list shows each preset whole, however narrow the panel.
+    m_format->view()->setMinimumWidth(m_format->view()->sizeHintForColumn(0)
+                                      + 2 * m_format->view()->frameWidth());
     // The sample follows each key; the template takes the format once it is typed, so the formats
     // passed through on the way are neither kept nor undo steps.
     connect(m_format->lineEdit(), &QLineEdit::textEdited, this, &PropertyPanel::showFormatSample);
@@ -824,6 +839,21 @@ void PropertyPanel::reload()
         m_copiesMessage->hide();
     }
     m_loading = false;
+}
+
+bool PropertyPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Wheel || !box || box->hasFocus()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            QCoreApplication::sendEvent(area->verticalScrollBar(), event);
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace lbl::designer

@@ -54,6 +54,10 @@ public:
     QLabel* copiesMessage() const { return m_copiesMessage; }
     /// Says why the last name typed was refused; hidden when there is nothing to say.
     QLabel* nameMessage() const { return m_nameMessage; }
+    QComboBox* textRotationBox() const { return m_textRotation; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -4,9 +4,15 @@
 #include "common/RecordingMessageBoxes.h"
 #include "designer/DesignCanvas.h"
 #include "designer/Designer.h"
+#include "designer/PropertyPanel.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace lbl;
@@ -49,6 +55,7 @@ private slots:
         QVERIFY(m_home.isValid());
         test::isolatePreferences(m_home);
     }
+    void wheelScrollsThePanel();
     void fieldDrops_data();
     void fieldDrops();
     void newObjectsInsideTheLabel_data();
@@ -60,6 +67,37 @@ private slots:
 private:
     QTemporaryDir m_home;
 };
+
+// A wheel turned over the property panel scrolls it; a box under the pointer that was never clicked
+// keeps its value, so scrolling down to the format does not turn the text.
+void TstDesignerEdits::wheelScrollsThePanel()
+{
+    report::Report live = label();
+    test::RecordingMessageBoxes boxes;
+    test::ScriptedDialogs dialogs;
+    test::Data data;
+    Designer designer(live, data.links(), boxes, dialogs);
+    designer.resize(900, 360);
+    designer.show();
+    designer.document().setSelection({{0, 0}});
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCoreApplication::processEvents();
+    QComboBox* rotation = designer.propertyPanel()->textRotationBox();
+    QVERIFY(rotation->isVisibleTo(&designer));
+    auto* area = qobject_cast<QScrollArea*>(designer.propertyPanel()->parentWidget()->parentWidget());
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    const int scrolled = area->verticalScrollBar()->value();
+
+    const QPointF at = QPointF(rotation->rect().center());
+    QWheelEvent wheel(at, rotation->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rotation, &wheel);
+    QCOMPARE(std::get<report::TextObject>(live.pages[0].bands[0].objects[0].content).rotationDeg, 0);
+    QCOMPARE(rotation->currentIndex(), 0);
+    QCOMPARE(designer.document().undoCount(), qsizetype(0));
+    QVERIFY(area->verticalScrollBar()->value() > scrolled);
+}
 
 void TstDesignerEdits::fieldDrops_data()
 {
