@@ -101,6 +101,22 @@ or 40- (in place of the template&apos;s selection)</source>
         <source>No record of %1 is in the selection %2: it has %3 records</source>
         <translation>%1 没有记录在选择范围 %2 之内：它共有 %3 条记录</translation>
     </message>
+    <message>
+        <source>A number of copies that is not a whole number from 0 to %1 (the record is not printed)</source>
+        <translation>份数不是 0 到 %1 之间的整数（该记录不打印）</translation>
+    </message>
+    <message>
+        <source>record %1: %2</source>
+        <translation>记录 %1：%2</translation>
+    </message>
+    <message>
+        <source>A wrong %1 check digit (the label is not printed)</source>
+        <translation>%1 校验位错误（该标签不打印）</translation>
+    </message>
+    <message>
+        <source>record %1: %2, right digit %3</source>
+        <translation>记录 %1：%2，正确校验位 %3</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -253,14 +253,18 @@ private:
         }
         if (!ok || !std::isfinite(value) || value != std::trunc(value) || value < 0
             || value > double(maxCopiesPerRecord)) {
-            m_errors.addOnRecord(QCoreApplication::translate(
-                                     "Prepare",
-                                     "Record %1: the number of copies \"%2\" is not a whole number from 0 "
-                                     "to %3; the record is not printed")
-                                     .arg(number)
-                                     .arg(text)
-                                     .arg(maxCopiesPerRecord),
-                                 text);
+            // A whole column of bad numbers is one line in the box, each record still named.
+            m_errors.addOnRecord(
+                QCoreApplication::translate(
+                    "Prepare", "Record %1: the number of copies \"%2\" is not a whole number from 0 "
+                               "to %3; the record is not printed")
+                    .arg(number)
+                    .arg(text)
+                    .arg(maxCopiesPerRecord),
+                QCoreApplication::translate("Prepare", "A number of copies that is not a whole "
+                                                       "number from 0 to %1 (the record is not printed)")
+                    .arg(maxCopiesPerRecord),
+                QCoreApplication::translate("Prepare", "record %1: %2").arg(number).arg(text));
             return std::nullopt;
         }
         return qsizetype(value);
@@ -276,13 +280,20 @@ private:
             }
             const QString data = expression(object, barcode->data).evaluate(m_context, m_errors);
             if (const auto right = correctCheckDigit(barcode->style.symbology, data)) {
+                const QString title = symbologyTitle(barcode->style.symbology);
                 m_errors.addOnRecord(QCoreApplication::translate(
                                          "Prepare", "Record %1: the %2 data \"%3\" has a wrong check "
                                                     "digit, the right one is %4; the label is not printed")
                                          .arg(number)
-                                         .arg(symbologyTitle(barcode->style.symbology), data)
+                                         .arg(title, data)
                                          .arg(*right),
-                                     data);
+                                     QCoreApplication::translate(
+                                         "Prepare", "A wrong %1 check digit (the label is not printed)")
+                                         .arg(title),
+                                     QCoreApplication::translate("Prepare", "record %1: %2, right digit %3")
+                                         .arg(number)
+                                         .arg(data)
+                                         .arg(*right));
                 return false;
             }
         }

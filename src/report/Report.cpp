@@ -106,6 +106,12 @@ void ErrorList::addOnRecord(const QString& line, const QString& datum)
            QLatin1Char('"') + cut(datum, kShownDatumLength) + QLatin1Char('"'));
 }
 
+void ErrorList::addOnRecord(const QString& line, const QString& kind, const QString& datum)
+{
+    insert(keyOf(line), readable(line), readable(kind),
+           QLatin1Char('"') + cut(datum, kShownDatumLength) + QLatin1Char('"'));
+}
+
 void ErrorList::append(const ErrorList& other)
 {
     for (const Entry& entry : other.m_entries) {

@@ -50,6 +50,10 @@ public:
     /// are the same but for their datum are one kind: past listedPerKind of them they are shown as
     /// one line "<line without the datum> on N records, the first 5: "a", "b", …".
     void addOnRecord(const QString& line, const QString& datum);
+    /// As above, for a line that names more than its datum (the record's number, a right value): past
+    /// listedPerKind lines of one `kind` they are shown as "<kind> on N records, the first 5: …" with
+    /// their data, which should then say what the lines said.
+    void addOnRecord(const QString& line, const QString& kind, const QString& datum);
     void append(const ErrorList& other);
     void clear();
     bool isEmpty() const { return m_seen.isEmpty(); }

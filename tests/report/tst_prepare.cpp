@@ -599,6 +599,20 @@ void TstPrepare::checkDigits_data()
     QTest::newRow("EAN-13 with an add-on")
         << Symbology::Ean13 << QStringList{"4006381333932+12", "4006381333931+12"} << QStringList{"1"}
         << QStringList{wrong(1, "EAN-13", "4006381333932+12", 1)};
+    QStringList sevenWrong;
+    QStringList firstFive;
+    for (int record = 1; record <= 7; ++record) {
+        sevenWrong.append(QStringLiteral("96385070"));
+        if (record <= 5) {
+            firstFive.append(QStringLiteral("\"record %1: 96385070, right digit 4\"").arg(record));
+        }
+    }
+    QTest::newRow("a column of wrong digits is one line, each record named")
+        << Symbology::Ean8 << sevenWrong << QStringList()
+        << QStringList{
+               QStringLiteral("A wrong EAN-8 check digit (the label is not printed) on 7 records, the "
+                              "first 5: ")
+               + firstFive.join(QStringLiteral(", "))};
     QTest::newRow("Code 128 has no check digit to check")
         << Symbology::Code128 << QStringList{"4006381333932"} << QStringList{"1"} << QStringList();
 }
