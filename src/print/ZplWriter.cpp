@@ -278,18 +278,20 @@ QByteArray ZplWriter::label(const BitmapPage& page, QSizeF, int copies)
                 out += storeForm(m_form.bits);
             }
         }
-    } else if (!m_form.bits.isEmpty() && sameSize(m_form, page) && !covers(page.bits, m_form.bits)
-               && m_stored.size() < maxStoredForms) {
+    }
+    const bool formFits = m_seen == labelsBeforeForm && !m_form.bits.isEmpty() && sameSize(m_form, page);
+    bool covered = formFits && covers(page.bits, m_form.bits);
+    if (formFits && !covered && m_stored.size() < maxStoredForms) {
         // A field that happened to be alike on the first labels is dropped from what is stored; a label
         // that lacks most of it, one odd label among many, goes whole instead.
         const QByteArray narrowed = coveredTiles(page, m_form.bits);
         if (inkBytes(narrowed) * 2 >= inkBytes(m_form.bits)) {
             out += storeForm(narrowed);
+            covered = !m_form.bits.isEmpty(); // what is stored now is this label's by construction
         }
     }
     out += "^XA^PW" + QByteArray::number(page.widthDots) + "^LL" + QByteArray::number(page.heightDots);
-    if (m_seen == labelsBeforeForm && !m_form.bits.isEmpty() && sameSize(m_form, page)
-        && covers(page.bits, m_form.bits)) {
+    if (covered) {
         out += "^FO0,0^XG" + m_formName + ",1,1^FS";
         QPoint at;
         const BitmapPage own = ownDots(page, m_form.bits, at);
